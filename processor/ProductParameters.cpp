@@ -1,0 +1,8 @@
+#include "processor/QuorvelProcessor.h"
+
+namespace TKA
+{
+
+void QuorvelProcessor::createParameters() {}
+
+} // namespace TKA
