@@ -1,48 +1,428 @@
 #include "dsp/QuorvelDsp.h"
 
+#include "dsp/ApproximatelyEqual.h"
+#include "dsp/DenormalGuard.h"
+#include "dsp/FilterDesign.h"
+#include "dsp/SideChain.h"
+#include "dsp/StageCore.h"
+
 #include <algorithm>
 #include <iterator>
+#include <cmath>
 
 namespace TKA
 {
 
-QuorvelDsp::QuorvelDsp() { latency = 32; }
-QuorvelDsp::~QuorvelDsp() = default;
+namespace
+{
+    // Construction targets, equal to the parameters' defaults: power on,
+    // "Gain" 0.235 through its taper, "PeakRedc" 0, Compress.
+    constexpr double constructionTargets[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
 
-void QuorvelDsp::prepare (double rate, int block, int ins, int outs)
+    constexpr double peakMeterScale = 5.513059569899995;
+    constexpr double gainMeterScale = 1.70595;
+
+    // Rest values of the sections at 176.4 kHz with silence in: the constant
+    // each one carries (see the shapers' and drive curve's constant terms).
+    constexpr double postShaperRest = 0.0012278982162481757;
+    constexpr double shelfRest = 0.03945841420014125;
+    constexpr double couplingRest = 0.009691144431063005;
+    constexpr double bandPassRest1 = 0.30950332403344055;
+    constexpr double bandPassRest2 = 0.30950332403426356;
+    constexpr double needleRest = 0.7150850205618168; // min (1, restGain * gainMeterScale)
+
+    // A raw value of NaN counts as 0; the comparisons below would otherwise
+    // send it through an undefined float-to-int conversion.
+    double taper (const double (&table)[11], float rawValue) noexcept
+    {
+        const double v = rawValue;
+        double a = v >= 0.0 ? v * 10.0 : 0.0;
+        if (v > 1.0)
+            a = 10.0;
+        const int i = static_cast<int> (a);
+        const int j = std::min (i, 9);
+        const double f = a - i;
+        return table[i] + (table[j + 1] - table[i]) * f;
+    }
+
+    // A non-finite sample enters as silence so it cannot poison the
+    // filter, core and detector states; finite samples pass unchanged.
+    inline double finiteOrZero (double x) noexcept
+    {
+        return std::isfinite (x) ? x : 0.0;
+    }
+} // namespace
+
+QuorvelDsp::QuorvelDsp()
+{
+    upsamplerHistory = new DelayBuffer();
+    downsamplerHistory = new DelayBuffer();
+    dryDelay = new DelayBuffer();
+
+    latency = dryDelayLength;
+    applyConstructionTargets();
+}
+
+QuorvelDsp::~QuorvelDsp()
+{
+    delete upsamplerHistory;
+    delete downsamplerHistory;
+    delete dryDelay;
+}
+
+int QuorvelDsp::activeChannels() const noexcept
+{
+    return std::clamp (std::min (numInputs, numOutputs), 0, maxChannels);
+}
+
+void QuorvelDsp::applyConstructionTargets() noexcept
+{
+    powerOn.store (true, std::memory_order_relaxed);
+    std::copy (std::begin (constructionTargets), std::end (constructionTargets), smoothedParams.target);
+    meterSource = 1;
+}
+
+//==============================================================================
+void QuorvelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs)
+{
+    // The rate is compared the way the processor compares it before it
+    // decides to re-send every parameter, so a re-design (which restores the
+    // construction targets) never happens without that re-send.
+    const bool changed = ! designed
+                      || ! approximatelyEqual (newSampleRate, sampleRate)
+                      || newBlockSize != blockSize
+                      || newNumInputs != numInputs
+                      || newNumOutputs != numOutputs;
+
+    if (changed)
+        redesign (newSampleRate, newBlockSize, newNumInputs, newNumOutputs);
+    else
+        sampleRate = newSampleRate; // the processor also compares the next rate with this one
+
+    reset();
+}
+
+void QuorvelDsp::redesign (double rate, int block, int ins, int outs)
 {
     sampleRate = rate;
     blockSize = block;
     numInputs = ins;
     numOutputs = outs;
-    channels = std::clamp (std::min (ins, outs), 0, 8);
-    for (auto& c : ring)
-        std::fill (std::begin (c), std::end (c), 0.0);
-    pos = 0;
+    designed = true;
+
+    smoothedParams.coefficient = 1.0 - std::exp (-1.0 / (0.05 * rate));
+
+    oversamplingFactor = oversamplingFactorFor (rate);
+    designOversamplingFilters (oversamplingFactor, upsamplerTaps, downsamplerTaps);
+
+    const int n = activeChannels();
+    upsamplerHistory = upsamplerHistory->reallocate (n, upsamplerTapCount);
+    downsamplerHistory = downsamplerHistory->reallocate (n, 32 * oversamplingFactor + 1);
+    dryDelay = dryDelay->reallocate (n, dryDelayLength);
+
+    inverseSampleRate = 1.0 / rate;
+    const double r = oversamplingFactor * rate;
+    inputStageGain = 0.6918309709189364;  // -3.2 dB
+    outputStageGain = 4.027170343254591;  // +12.1 dB
+    coreLeak = 1.0 - std::exp (-1.0 / (5.0 * rate));
+    const double b = 0.995 * r * 0.5;
+
+    // Designed at the oversampled rate but run at the base rate, so its
+    // corner lies F times lower in use.
+    stageHighPass = designFirstOrderHighPass (clampedOmega (15.896458827164352, 2.53, b), r);
+
+    inputCoreRate = 72.51191537029125;
+    outputCoreRate = 12.610767890485436;
+
+    gainPathHighPass = designFirstOrderHighPass (clampedOmega (20.637705087194302, 3.284592778699728, b), r, 0.9988649262202043);
+    outputShaper.setUp (outputShaperHarmonics(), outputShaperScale);
+    postShaperHighPass = designFirstOrderHighPass (clampedOmega (16.666666666666664, 2.652582384864922, b), r);
+
+    sideChainHighPass = designFirstOrderHighPass (twoPi * std::min (41.06759509387974, b), r);
+    sideChainShaper.setUp (sideChainShaperHarmonics(), sideChainShaperScale);
+    sideChainShelf = designFirstOrderHighShelf (clampedOmega (21710.811984368218, 3455.383045850963, b), r, 3.3665407076605973);
+
+    const auto& coupling = couplingNetwork();
+    const double couplingRatio = coupling.loadResistance / (coupling.loadResistance + 1800.0);
+    couplingHighPass = designFirstOrderHighPass (twoPi * std::min (coupling.cornerFrequency, b), r, couplingRatio);
+
+    driveCurve = DriveCurve::standard();
+
+    sideChainBandPass = multiplyFirstOrder (
+        designFirstOrderLowPass (clampedOmega (66666.66666666667, 10610.32953945969, b), r),
+        designFirstOrderHighPass (clampedOmega (19.73920880217872, 3.1415926535897936, b), r));
+
+    detectorExponent = 40.0;
+    detectorScale = 0.30740852297878796;
+    darkConductance = 3.773584905660377e-07; // 1 / 2.65 Mohm
+    riseRate = 105.9 / r;
+    fallRate = -82742.0 / r;
+
+    const double needleClamp = 0.995 * rate * 0.5;
+    needleFilter = designSecondOrderLowPass (clampedOmega (12.566370614359172, 2.0, needleClamp), rate, 0.45);
+
+    applyConstructionTargets();
 }
 
-void QuorvelDsp::setParameter (int, float) {}
-
-template <typename T>
-void QuorvelDsp::delay (int numSamples, const T* const* inputs, T* const* outputs) noexcept
+void QuorvelDsp::reset() noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    std::copy (std::begin (smoothedParams.target), std::end (smoothedParams.target), smoothedParams.current);
+
+    upsamplerHistory->clear();
+    downsamplerHistory->clear();
+    dryDelay->clear();
+
+    bandPassState1 = bandPassRest1;
+    bandPassState2 = bandPassRest2;
+    cellConductance = 0.0;
+    cellGain = restGain;
+    dividerRatio = restGain;
+
+    const double needle = meterSource == 1 ? needleRest : 0.0;
+    needleValue.store (needle);
+    needleX1 = needleX2 = needleY1 = needleY2 = needle;
+
+    sideChainHighPassState = 0.0;
+    shelfState = shelfRest;
+    couplingState = couplingRest;
+
+    for (int c = 0; c < activeChannels(); ++c)
     {
-        for (int c = 0; c < channels; ++c)
-        {
-            const double x = inputs[c][i];
-            outputs[c][i] = static_cast<T> (ring[c][pos]);
-            ring[c][pos] = x;
-        }
-        pos = (pos + 1) % 32;
+        gainPathHighPassState[c] = 0.0;
+        postShaperHighPassState[c] = postShaperRest;
+        inputHighPassState[c] = 0.0;
+        inputCoreState[c] = 0.0;
+        outputHighPassState[c] = 0.0;
+        outputCoreState[c] = 0.0;
     }
 }
 
-void QuorvelDsp::process (int n, const float* const* in, float* const* out) { delay (n, in, out); }
-void QuorvelDsp::process (int n, const double* const* in, double* const* out) { delay (n, in, out); }
-void QuorvelDsp::processBypass (int n, const float* const* in, float* const* out) { delay (n, in, out); }
-void QuorvelDsp::processBypass (int n, const double* const* in, double* const* out) { delay (n, in, out); }
-double QuorvelDsp::getMeterValue (int) const { return 0.0; }
-double QuorvelDsp::getOutputParameterValue (int) const { return 0.0; }
+//==============================================================================
+void QuorvelDsp::setParameter (int index, float rawValue)
+{
+    switch (index)
+    {
+        case 0:
+            powerOn.store (rawValue > 0.5f, std::memory_order_relaxed);
+            smoothedParams.target[0] = rawValue > 0.5f ? 1.0 : 0.0;
+            break;
+        case 1:
+            smoothedParams.target[1] = taper (gainTaper, rawValue);
+            break;
+        case 2:
+            smoothedParams.target[2] = taper (peakReductionTaper, rawValue);
+            break;
+        case 3:
+            smoothedParams.target[3] = rawValue > 0.5f ? limitResistance : 0.0;
+            break;
+        case 4:
+        {
+            // "Output" 0, "GainRed" 1, "Input" 2 select output peak, gain meter, input peak.
+            const double k = rawValue >= 0.0f ? std::min (std::trunc (static_cast<double> (rawValue)), 2.0) : 0.0;
+            meterSource = 2 - static_cast<int> (k);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+double QuorvelDsp::getMeterValue (int index) const
+{
+    if (index != 0 || ! powerOn.load (std::memory_order_relaxed))
+        return 0.0;
+
+    const double v = std::clamp (needleValue.load(), 0.061, 0.975);
+    return static_cast<double> (static_cast<float> (v));
+}
+
+double QuorvelDsp::getOutputParameterValue (int index) const
+{
+    if (index != 0 || ! powerOn.load (std::memory_order_relaxed))
+        return 0.0;
+
+    const float q = static_cast<float> (cellGain / -restGain);
+    return static_cast<double> (q + 1.0f);
+}
+
+//==============================================================================
+double QuorvelDsp::sideChainStep (double mean) noexcept
+{
+    double s = (mean * smoothedParams.current[2]) * dividerRatio;
+    s = processFirstOrder (sideChainHighPass, s, sideChainHighPassState);
+    s = sideChainShaper.process (s);
+    s = processFirstOrder (sideChainShelf, s, shelfState);
+    s = processFirstOrder (couplingHighPass, s, couplingState);
+    s = driveCurve.process (s);
+    const double y = processBiquad (sideChainBandPass, s, bandPassState1, bandPassState2);
+
+    const double target = detectorTarget (y, detectorExponent, detectorScale);
+    cellConductance = detectorStep (cellConductance, target, riseRate, fallRate);
+
+    const auto cell = gainCellNetwork (cellConductance, darkConductance, smoothedParams.current[3]);
+    dividerRatio = cell.ratio;
+    cellGain = cell.gain;
+    return cellGain;
+}
+
+template <int F, typename Sample>
+void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    const int n = activeChannels();
+    const double inverseChannels = n > 0 ? 1.0 / n : 0.0;
+    auto& sp = smoothedParams;
+
+    const StageCore inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
+    const StageCore outputStage { stageHighPass, inverseSampleRate, outputCoreRate, coreLeak };
+
+    double dry[maxChannels];
+    double u[maxChannels][4];
+    double wet[maxChannels][4];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int p = 0; p < 4; ++p)
+            sp.current[p] = (sp.target[p] - sp.current[p]) * sp.coefficient + sp.current[p];
+
+        double inputPeak = 0.0, gainMeter = 1.0, outputPeak = 0.0;
+        double mean[4] {};
+
+        // Input stage, then up to the oversampled rate.
+        for (int j = 0; j < n; ++j)
+        {
+            const double x = finiteOrZero (static_cast<double> (inputs[j][i]));
+
+            dry[j] = dryDelay->pushedAgo (j, dryDelayLength);
+            dryDelay->push (j, x);
+
+            const double peak = x * peakMeterScale;
+            if (std::abs (inputPeak) < std::abs (peak))
+                inputPeak = peak;
+
+            const double w = inputStage.process (x, inputCoreState[j], inputHighPassState[j]);
+            const double a = (w * inputStageGain) * oversamplingScale;
+
+            upsamplerHistory->push (j, a);
+            interpolate<F> (upsamplerTaps, upsamplerHistory->window (j), u[j]);
+        }
+
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < F; ++k)
+                mean[k] = u[j][k] * inverseChannels + mean[k];
+
+        // The linked side chain sets the gain for every channel's gain path.
+        for (int k = 0; k < F; ++k)
+        {
+            const double gain = sideChainStep (mean[k]);
+
+            for (int j = 0; j < n; ++j)
+            {
+                double v = (u[j][k] * gain) * sp.current[1];
+                v = processFirstOrder (gainPathHighPass, v, gainPathHighPassState[j]);
+                v = outputShaper.process (v);
+                wet[j][k] = processFirstOrder (postShaperHighPass, v, postShaperHighPassState[j]);
+            }
+
+            gainMeter = std::min (gainMeter, gain * gainMeterScale);
+        }
+
+        // Back to the base rate, output stage, power crossfade.
+        for (int j = 0; j < n; ++j)
+        {
+            const double dec = decimate<F> (downsamplerTaps, downsamplerHistory->window (j)) / oversamplingScale;
+            for (int k = 0; k < F; ++k)
+                downsamplerHistory->push (j, wet[j][k]);
+
+            const double o = outputStage.process (dec, outputCoreState[j], outputHighPassState[j]);
+            const double wetOut = o * outputStageGain;
+
+            const double peak = wetOut * peakMeterScale;
+            if (std::abs (outputPeak) < std::abs (peak))
+                outputPeak = peak;
+
+            const double out = (wetOut - dry[j]) * sp.current[0] + dry[j];
+            outputs[j][i] = static_cast<Sample> (out);
+        }
+
+        // Needle ballistics, direct form I.
+        const double meter[3] { inputPeak, gainMeter, outputPeak };
+        const double x = std::abs (meter[meterSource]);
+        const auto& nf = needleFilter;
+        const double y = nf.b0 * x + nf.b1 * needleX1 + nf.b2 * needleX2 - nf.a1 * needleY1 - nf.a2 * needleY2;
+        needleY2 = needleY1;
+        needleY1 = std::min (std::max (0.0, y), 1.0);
+        needleX2 = needleX1;
+        needleX1 = x;
+        needleValue.store (y);
+    }
+}
+
+template <typename Sample>
+void QuorvelDsp::silenceUnmodelledChannels (int numSamples, Sample* const* outputs) const noexcept
+{
+    const int configured = std::min (numInputs, numOutputs);
+    for (int c = maxChannels; c < configured; ++c)
+        std::fill (outputs[c], outputs[c] + numSamples, Sample (0));
+}
+
+template <typename Sample>
+void QuorvelDsp::runModel (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const DenormalGuard noDenormals;
+
+    switch (oversamplingFactor)
+    {
+        case 4: runModelAt<4> (numSamples, inputs, outputs); break;
+        case 2: runModelAt<2> (numSamples, inputs, outputs); break;
+        case 1: runModelAt<1> (numSamples, inputs, outputs); break;
+        default: return; // not prepared yet
+    }
+
+    silenceUnmodelledChannels (numSamples, outputs);
+}
+
+template <typename Sample>
+void QuorvelDsp::runBypass (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const int n = std::min (activeChannels(), dryDelay->channels);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int c = 0; c < n; ++c)
+        {
+            const double x = finiteOrZero (static_cast<double> (inputs[c][i]));
+            const double y = dryDelay->pushedAgo (c, dryDelayLength);
+            dryDelay->push (c, x);
+            outputs[c][i] = static_cast<Sample> (y);
+        }
+    }
+
+    silenceUnmodelledChannels (numSamples, outputs);
+}
+
+void QuorvelDsp::process (int numSamples, const float* const* inputs, float* const* outputs)
+{
+    runModel (numSamples, inputs, outputs);
+}
+
+void QuorvelDsp::process (int numSamples, const double* const* inputs, double* const* outputs)
+{
+    runModel (numSamples, inputs, outputs);
+}
+
+void QuorvelDsp::processBypass (int numSamples, const float* const* inputs, float* const* outputs)
+{
+    runBypass (numSamples, inputs, outputs);
+}
+
+void QuorvelDsp::processBypass (int numSamples, const double* const* inputs, double* const* outputs)
+{
+    runBypass (numSamples, inputs, outputs);
+}
 
 } // namespace TKA

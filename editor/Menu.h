@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace TKA
@@ -14,11 +15,38 @@ class BaseEditor;
 class Menu
 {
 public:
+    // Item IDs; each setting is stored as the ID of the item that selects it.
+    enum ItemId
+    {
+        linearId = 1,
+        circularId,
+        normalId,
+        mediumId,
+        lowId,
+        xsId,
+        sId,
+        mId,
+        lId,
+        xlId,
+        xxlId,
+        checkForUpdatesId,
+        openManualId,
+        aboutId,
+        pluginInfoId,
+        savePresetId
+    };
+
     explicit Menu (BaseEditor& owner);
     virtual ~Menu();
 
     void show();
     void handleMenuResult (int result);
+
+    // The popup as show() opens it, built from the current settings.
+    juce::PopupMenu buildPopupMenu() const;
+
+    // What show() hands to the popup: it acts only while this menu exists.
+    std::function<void (int)> makeResultCallback();
 
     void setKnobMode (int id);
     void setKnobSensitivity (int id);
@@ -28,6 +56,14 @@ public:
 
     void showPluginInfo();
 
+    // Writes the preset listing to the chosen file; no file (a cancelled
+    // dialog) writes nothing.
+    void writePresetText (const juce::File& file);
+
+    // What savePreset() hands to its chooser: it writes only while this menu
+    // exists.
+    std::function<void (const juce::FileChooser&)> makePresetCallback();
+
     BaseEditor& owner;
     int knobMode = 0;
     int knobSensitivity = 0;
@@ -35,10 +71,25 @@ public:
     std::unique_ptr<juce::DynamicObject> settings;
     juce::String settingsPath;
 
+    static constexpr const char* accountPageAddress = "https://www.tarnwickaudio.com/account";
+    static constexpr const char* onlineManualAddress = "https://www.tarnwickaudio.com/manuals/quorvel";
+
+    // Where "Open Manual..." looks for the local copy.
+    juce::File manualFile;
+
+    // How web pages and the local manual are opened; tests swap these.
+    std::function<bool (const juce::URL&)> openUrl;
+    std::function<bool (const juce::File&)> openDocument;
+
+    // The open "Save Preset..." dialog, if any; it closes with the menu.
+    std::unique_ptr<juce::FileChooser> presetChooser;
+
 protected:
     void savePreset();
 
 private:
+    void openManual();
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (Menu)
     JUCE_DECLARE_NON_COPYABLE (Menu)
 };

@@ -1,34 +1,132 @@
 #include "processor/BaseProcessor.h"
 
+#include "dsp/ApproximatelyEqual.h"
+
+#include <cmath>
+
 namespace TKA
 {
 
-void BaseProcessor::prepareToPlay (double sampleRate, int block)
+namespace
 {
-    dsp->prepare (sampleRate, block, getTotalNumInputChannels(), getTotalNumOutputChannels());
+// A raw value is sent again once it has moved this far from the value last sent.
+constexpr float pushThreshold = 0.0001f;
+} // namespace
+
+void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    if (lastSampleRate.load() == 0.0)
+    {
+        // A first preparation: the host may still send its initial program
+        // change, which must not overwrite a restored state.
+        ignoreNextProgramChange.store (true, std::memory_order_relaxed);
+    }
+    else if (! approximatelyEqual (sampleRate, lastSampleRate.load())
+             || lastBlockSize.load() != maximumExpectedSamplesPerBlock
+             || lastNumInputs.load() != numInputs
+             || lastNumOutputs.load() != numOutputs)
+    {
+        // The DSP returns to its construction values on a new configuration.
+        forceParameterUpdate.store (true, std::memory_order_relaxed);
+    }
+
+    lastSampleRate.store (sampleRate);
+    lastBlockSize.store (maximumExpectedSamplesPerBlock);
+    lastNumInputs.store (numInputs);
+    lastNumOutputs.store (numOutputs);
+
+    if (dsp == nullptr)
+        return;
+
+    dsp->prepare (sampleRate, maximumExpectedSamplesPerBlock, numInputs, numOutputs);
     setLatencySamples (dsp->latency);
 }
 
-void BaseProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer&)
+template <typename Sample>
+void BaseProcessor::processWithDsp (juce::AudioBuffer<Sample>& buffer)
 {
-    dsp->process (b.getNumSamples(), b.getArrayOfWritePointers(), b.getArrayOfWritePointers());
+    ignoreNextProgramChange.store (false, std::memory_order_relaxed);
+
+    if (dsp == nullptr)
+        return;
+
+    pushParametersToDsp();
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    dsp->process (buffer.getNumSamples(), channels, channels);
 }
 
-void BaseProcessor::processBlock (juce::AudioBuffer<double>& b, juce::MidiBuffer&)
+template <typename Sample>
+void BaseProcessor::processBypassedWithDsp (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
 {
-    dsp->process (b.getNumSamples(), b.getArrayOfWritePointers(), b.getArrayOfWritePointers());
+    if (getLatencySamples() != 0 && dsp != nullptr)
+    {
+        auto* const* channels = buffer.getArrayOfWritePointers();
+        dsp->processBypass (buffer.getNumSamples(), channels, channels);
+        return;
+    }
+
+    // Not prepared yet: the framework's plain pass-through, which leaves the
+    // MIDI alone.
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
-void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& b, juce::MidiBuffer&)
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    dsp->processBypass (b.getNumSamples(), b.getArrayOfWritePointers(), b.getArrayOfWritePointers());
+    processWithDsp (buffer);
 }
 
-void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& b, juce::MidiBuffer&)
+void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
-    dsp->processBypass (b.getNumSamples(), b.getArrayOfWritePointers(), b.getArrayOfWritePointers());
+    processWithDsp (buffer);
 }
 
-void BaseProcessor::pushParametersToDsp() {}
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBypassedWithDsp (buffer, midi);
+}
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processBypassedWithDsp (buffer, midi);
+}
+
+void BaseProcessor::pushParametersToDsp()
+{
+    const bool force = forceParameterUpdate.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        const float raw = rawValues[i]->load();
+
+        // Compared with the value last sent, so a slow creep still arrives.
+        if (std::abs (lastSentValues[i] - raw) >= pushThreshold || force)
+        {
+            lastSentValues[i] = raw;
+            dsp->setParameter (i, raw);
+            parameterChanged (i, raw);
+        }
+    }
+
+    forceParameterUpdate.store (false, std::memory_order_relaxed);
+
+    // The host reads the meter after the block, so it shows what the previous
+    // block left behind.
+    for (int j = 0; j < numMeterParams; ++j)
+    {
+        const auto value = (float) dsp->getOutputParameterValue (j);
+
+        if (auto* meter = valueTreeState.getParameter (meterParamIds[j]))
+        {
+            meter->beginChangeGesture();
+            meter->setValue (value);
+            meter->sendValueChangedMessageToListeners (value);
+            meter->endChangeGesture();
+        }
+    }
+}
 
 } // namespace TKA

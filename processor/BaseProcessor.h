@@ -93,7 +93,7 @@ private:
     template <typename Sample>
     void processWithDsp (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
-    void processBypassedWithDsp (juce::AudioBuffer<Sample>& buffer);
+    void processBypassedWithDsp (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
 };

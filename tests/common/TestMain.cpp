@@ -1,15 +1,40 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
+// Plain Xvfb runs no window manager, so focus and stacking requests on our
+// windows can come back as X errors. Xlib's default handler exits the
+// process; ours ignores them, as a test of our own code has no use for them.
+int ignoreXError (void*, void*) { return 0; }
+
+void installXErrorHandler()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    if (void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
+            setHandler (ignoreXError);
+}
+
 // Keeps the framework (message manager, fonts, image cache) alive for every test.
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        // Opens the display (the framework installs its handlers then), so
+        // ours goes in last.
+        juce::Desktop::getInstance().getDisplays();
+        installXErrorHandler();
+    }
+
     void TearDown() override { juceInit.reset(); }
 
 private:

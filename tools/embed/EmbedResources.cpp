@@ -263,7 +263,14 @@ int main (int argc, char** argv)
         c << "        default: break;\n"
           << "    }\n\n"
           << "    return nullptr;\n"
-          << "}\n\n"
+          << "}\n\n";
+
+        // The compiler checks the constants above against the hash function itself.
+        for (const auto& r : resources)
+            c << "static_assert (TKA::resourceNameHash (\"" << r.name << "\") == "
+              << caseLabel (TKA::resourceNameHash (r.name.c_str())) << ", \"stale hash\");\n";
+
+        c << "\n"
           << "const char* namedResourceList[] =\n{\n";
 
         for (const auto& r : resources)

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <algorithm>
+
+namespace TKA
+{
+
+// Harmonic levels c0 .. c7 of the two polynomial shapers (c0 is 0), shared by
+// every instance and built once on first use.
+constexpr int shaperDegree = 7;
+using HarmonicTable = double[shaperDegree + 1];
+const HarmonicTable& outputShaperHarmonics();
+const HarmonicTable& sideChainShaperHarmonics();
+
+constexpr double outputShaperScale = 2.0;
+constexpr double sideChainShaperScale = 0.4347826086956522; // 1 / 2.3
+
+// Degree-7 polynomial clamped to the stationary points nearest zero, so the
+// clamped curve is monotonic and flat outside its range.
+struct Shaper
+{
+    // Power series from the harmonic levels at the given argument scale, then
+    // the clamp range from its stationary points.
+    void setUp (const HarmonicTable& harmonics, double argumentScale);
+
+    double process (double x) const noexcept
+    {
+        x = std::max (lower, x);
+        x = std::min (x, upper);
+
+        const double x2 = x * x;
+        const double x3 = x * x2;
+        const double x4 = x * x3;
+        const double x5 = x * x4;
+        const double x6 = x * x5;
+        const double x7 = x * x6;
+        const double* c = coefficients;
+        return c[0] + c[1] * x + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5 + c[6] * x6 + c[7] * x7;
+    }
+
+    double coefficients[shaperDegree + 1] {};
+    double lower = 0.0;
+    double upper = 0.0;
+};
+
+// The side chain's fixed rational curve, clamped to its stationary points
+// nearest zero (a minimum at the lower bound, a maximum at the upper one).
+struct DriveCurve
+{
+    static DriveCurve standard() noexcept;
+
+    double process (double x) const noexcept
+    {
+        x = std::max (lower, x);
+        x = std::min (x, upper);
+
+        const double x2 = x * x;
+        const double x3 = x * x2;
+        const double x4 = x * x3;
+        const double x5 = x * x4;
+        const double* p = numerator;
+        const double* q = denominator;
+        const double n = p[0] + p[1] * x + p[2] * x2 + p[3] * x3;
+        const double d = q[0] + q[1] * x + q[2] * x2 + q[3] * x3 + q[4] * x4 + q[5] * x5;
+        return n / d;
+    }
+
+    double numerator[4] {};
+    double denominator[6] {};
+    double lower = 0.0;
+    double upper = 0.0;
+};
+
+} // namespace TKA

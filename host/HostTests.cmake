@@ -1,0 +1,40 @@
+# Included at the end of the top-level directory, after testing is enabled.
+if (NOT BUILD_TESTING)
+    return()
+endif()
+
+set (_host_work ${CMAKE_BINARY_DIR}/host-cli-tests)
+file (MAKE_DIRECTORY ${_host_work})
+
+add_test (NAME QuorvelHost.Describe COMMAND quorvel-host describe)
+set_tests_properties (QuorvelHost.Describe PROPERTIES
+    PASS_REGULAR_EXPRESSION "Components: 2\n  mono -> mono\n  stereo -> stereo\n"
+    FAIL_REGULAR_EXPRESSION "Effect: [^\n]*,")
+
+add_test (NAME QuorvelHost.DescribeIdentity COMMAND quorvel-host describe)
+set_tests_properties (QuorvelHost.DescribeIdentity PROPERTIES
+    PASS_REGULAR_EXPRESSION "Version: 3\\.0\\.0 \\(0x00030000\\)\nCategory: 2 \\(dynamics\\)\nManufacturer code: Tkqx 0x546b7178\nProduct code: Qrvl 0x5172766c\n")
+
+add_test (NAME QuorvelHost.GenerateToneBurst
+          COMMAND quorvel-host generate ${_host_work}/burst.wav --rate 48000 --channels 2 --seconds 2)
+set_tests_properties (QuorvelHost.GenerateToneBurst PROPERTIES FIXTURES_SETUP quorvel_host_burst)
+
+add_test (NAME QuorvelHost.Render
+          COMMAND quorvel-host render ${_host_work}/burst.wav ${_host_work}/rendered.wav
+                  --block 512 --state-out ${_host_work}/state.bin --meter-trace ${_host_work}/meter.csv)
+set_tests_properties (QuorvelHost.Render PROPERTIES
+    FIXTURES_REQUIRED quorvel_host_burst FIXTURES_SETUP quorvel_host_state
+    PASS_REGULAR_EXPRESSION "Rendered 96000 samples, 2 channel\\(s\\) at 48000 Hz in 188 blocks of 512 \\(0 bypassed\\)\nLatency: 32 samples\n")
+
+# A longer block than the host prepared with, bypass in the middle, and the
+# state saved by the previous render read back in.
+add_test (NAME QuorvelHost.RenderBypassAndState
+          COMMAND quorvel-host render ${_host_work}/burst.wav ${_host_work}/rendered-bypass.wav
+                  --block 2048 --bypass-blocks 10:20 --state-in ${_host_work}/state.bin)
+set_tests_properties (QuorvelHost.RenderBypassAndState PROPERTIES
+    FIXTURES_REQUIRED "quorvel_host_burst;quorvel_host_state"
+    PASS_REGULAR_EXPRESSION "in 47 blocks of 2048 \\(10 bypassed\\)\nLatency: 32 samples\n")
+
+add_test (NAME QuorvelHost.RefusesWideInput COMMAND quorvel-host run --channels 10 --seconds 0.1)
+set_tests_properties (QuorvelHost.RefusesWideInput PROPERTIES
+    PASS_REGULAR_EXPRESSION "Render failed: the plug-in accepts mono or stereo, not 10 channels")

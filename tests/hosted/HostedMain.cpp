@@ -1,0 +1,43 @@
+// Test runner for the hosted tests: a plain host process with the framework
+// started on the main thread, which is also the message thread.
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { juceInit.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+};
+
+// A home of its own: the plug-in's settings file goes there, and an
+// installed copy in ~/.lv2 or ~/.vst3 can never stand in for the built one.
+void useTemporaryHome()
+{
+    char pattern[] = "/tmp/quorvel-hosted-XXXXXX";
+
+    if (const char* dir = mkdtemp (pattern))
+    {
+        setenv ("HOME", dir, 1);
+        setenv ("XDG_CONFIG_HOME", dir, 1);
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    useTemporaryHome();
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Loads the built VST3 and LV2 through the framework's hosting classes, the
+// way a host does: scan the bundle, create an instance from its description,
+// drive it only through juce::AudioPluginInstance.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace TKA::test
+{
+
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+const char* formatName (Format format) noexcept;
+
+// gtest parameter name: "VST3" / "LV2".
+struct FormatName
+{
+    std::string operator() (const ::testing::TestParamInfo<Format>& info) const { return formatName (info.param); }
+};
+
+// Where the built plug-ins live; QUORVEL_VST3_PATH / QUORVEL_LV2_PATH in the
+// environment override the paths the build compiled in.
+juce::File pluginBundle (Format format);
+
+// The single format manager of the test process (VST3 and LV2 only).
+juce::AudioPluginFormatManager& formatManager();
+
+// Scans the built bundle. Fails the current test (and returns an empty
+// description) when the bundle holds no plug-in.
+juce::PluginDescription describe (Format format);
+
+// Creates an instance with the given main bus width (1 or 2), prepared at
+// the rate and block size. Null (with a test failure) when it cannot load.
+std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, double sampleRate = 48000.0,
+                                                        int blockSize = 512, int numChannels = 2);
+
+// Runs the message loop for this long, so that plug-in windows and timers
+// get their events even though the tests block the message thread.
+void pumpMessages (int milliseconds);
+
+// The instance's control parameters as the host sees them: everything but
+// the host bypass and read-only meters.
+juce::Array<juce::AudioProcessorParameter*> controlParameters (juce::AudioPluginInstance& plugin);
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
+void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
+
+// What a block of output looks like.
+struct BlockCheck
+{
+    int nonFinite = 0;
+    int subnormal = 0;
+    double peak = 0.0;
+};
+BlockCheck checkBuffer (const juce::AudioBuffer<float>& buffer, int numSamples = -1);
+
+// Fills the buffer with uniform noise of the given peak level.
+void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float level = 0.5f, int numSamples = -1);
+
+// Processes numSamples in blocks of blockSize on the calling thread, filling
+// each block with fill() first and passing the result to check().
+void processInBlocks (juce::AudioPluginInstance& plugin, int numChannels, int blockSize, int numSamples,
+                      const std::function<void (juce::AudioBuffer<float>&)>& fill,
+                      const std::function<void (const juce::AudioBuffer<float>&)>& check);
+
+} // namespace TKA::test
