@@ -891,7 +891,7 @@ Image drawAbout()
     const char* lines[] = {
         "Designed and built by Tarnwick Audio.",
         "Modelled on an analogue leveling circuit,",
-        "computed at four times the sample rate.",
+        "computed in double precision, oversampled.",
     };
 
     float y = 118.0f;
