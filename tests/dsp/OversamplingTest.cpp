@@ -133,8 +133,26 @@ TEST (Oversampling, ImpulseComesOut32SamplesLateAtEveryFactor)
             EXPECT_NEAR (out[34], check.impulseNeighbour, 5e-8);
             EXPECT_NEAR (out[36], check.impulseNeighbour, 5e-8);
         }
-        for (int i = 0; i < 3 + 16; ++i)
+        // Nothing leaves before the impulse has been stored: at its own sample
+        // the decimator still reads only older sub-samples (tap 0 takes the
+        // oldest entry, not the current one).
+        for (int i = 0; i <= 3; ++i)
             EXPECT_EQ (out[static_cast<size_t> (i)], 0.0) << i;
+
+        // Both filters are linear phase and the response is symmetric about
+        // the 32-sample delay, except for the decimator's tap 0: it weights the
+        // entry one sub-sample older than the window's far end, not the current
+        // sub-sample, so each mirrored pair differs by at most 2 |tap 0|.
+        DownsamplerTaps down;
+        UpsamplerTaps up;
+        designOversamplingFilters (check.factor, up, down);
+        const double asymmetry = 2.0 * std::abs (down[0]) + 1e-15;
+        for (int d = 1; d <= 31; ++d)
+            EXPECT_NEAR (out[static_cast<size_t> (35 - d)], out[static_cast<size_t> (35 + d)], asymmetry) << d;
+
+        // The whole response lies within 33 base samples either side.
+        for (size_t i = 3 + 66; i < out.size(); ++i)
+            EXPECT_EQ (out[i], 0.0) << i;
 
         double dc = 0.0;
         for (double v : out)
