@@ -22,6 +22,7 @@ inline ::testing::AssertionResult nearRelative (double actual, double expected, 
 }
 
 #define EXPECT_REL(actual, expected, tolerance) EXPECT_TRUE (::TKA::test::nearRelative ((actual), (expected), (tolerance)))
+#define ASSERT_REL(actual, expected, tolerance) ASSERT_TRUE (::TKA::test::nearRelative ((actual), (expected), (tolerance)))
 
 constexpr double pi = 3.141592653589793;
 
