@@ -211,7 +211,10 @@ void Menu::savePreset()
 {
     presetChooser = std::make_unique<juce::FileChooser> (
         "Save Preset...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.h", true, false, nullptr);
-    presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
+    // One file, no folders; the framework's own browser (used where there is
+    // no native dialog) offers nothing to pick without canSelectFiles.
+    presetChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                    | juce::FileBrowserComponent::warnAboutOverwriting,
                                 makePresetCallback());
 }
 

@@ -128,6 +128,10 @@ bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& byt
             return false;
     }
 
+    // A short write (a full disk, a size limit) reports no error of its own.
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getSize())
+        return false;
+
     return temporary.overwriteTargetFileWithTemporary();
 }
 
