@@ -193,4 +193,228 @@ TEST (Model, SlowReductionOfAQuietSine)
     }
 }
 
+namespace
+{
+    // Noise-like music: a few partials with a slow envelope, loud enough to
+    // compress.
+    std::vector<double> programme (double rate, int length)
+    {
+        std::vector<double> x (static_cast<size_t> (length));
+        unsigned state = 12345u;
+        for (int i = 0; i < length; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            const double noise = (static_cast<double> (state >> 8) / 16777216.0 - 0.5) * 0.2;
+            const double t = i / rate;
+            const double envelope = 0.5 + 0.45 * std::sin (2.0 * test::pi * 1.3 * t);
+            x[static_cast<size_t> (i)] = envelope * (0.5 * std::sin (2.0 * test::pi * 220.0 * t) + 0.2 * std::sin (2.0 * test::pi * 1870.0 * t)) + noise;
+        }
+        return x;
+    }
+} // namespace
+
+TEST (Model, FloatAndDoublePathsAgree)
+{
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto source = programme (rate, 20000);
+        std::vector<float> inFloat (source.begin(), source.end());
+        const std::vector<double> inDouble (inFloat.begin(), inFloat.end());
+
+        QuorvelDsp a, b;
+        for (auto* dsp : { &a, &b })
+        {
+            dsp->prepare (rate, 512, 2, 2);
+            dsp->setParameter (2, 0.7f);
+        }
+        const auto outFloat = runSignal (a, inFloat, 2, 300);
+        const auto outDouble = runSignal (b, inDouble, 2, 300);
+
+        // The same input values give the same model: only the final narrowing differs.
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < inFloat.size(); ++i)
+                ASSERT_EQ (outFloat[static_cast<size_t> (c)][i], static_cast<float> (outDouble[static_cast<size_t> (c)][i])) << i;
+        EXPECT_EQ (a.cellGain, b.cellGain);
+        EXPECT_GT (a.getOutputParameterValue (0), 0.1); // it did compress
+    }
+}
+
+TEST (Model, MonoAndStereoAgreeForIdenticalChannels)
+{
+    const auto in = programme (44100.0, 30000);
+    QuorvelDsp mono, stereo;
+    mono.prepare (44100.0, 512, 1, 1);
+    stereo.prepare (44100.0, 512, 2, 2);
+    const auto monoOut = runSignal (mono, in, 1);
+    const auto stereoOut = runSignal (stereo, in, 2);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        ASSERT_EQ (stereoOut[0][i], monoOut[0][i]) << i;
+        ASSERT_EQ (stereoOut[1][i], monoOut[0][i]) << i;
+    }
+    EXPECT_EQ (mono.cellGain, stereo.cellGain);
+    EXPECT_EQ (mono.needleValue.load(), stereo.needleValue.load());
+}
+
+TEST (Model, ANonFiniteSampleEntersAsSilence)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto in = programme (44100.0, 8000);
+    auto zeroed = in;
+    for (int i : { 1000, 1001, 1002, 4000, 6000 })
+    {
+        in[static_cast<size_t> (i)] = i == 4000 ? inf : i == 6000 ? -inf : nan;
+        zeroed[static_cast<size_t> (i)] = 0.0;
+    }
+
+    for (bool bypass : { false, true })
+    {
+        SCOPED_TRACE (bypass);
+        QuorvelDsp a, b;
+        a.prepare (44100.0, 512, 2, 2);
+        b.prepare (44100.0, 512, 2, 2);
+        std::vector<double> outA[2] { in, in }, outB[2] { zeroed, zeroed };
+        for (int start = 0; start < 8000; start += 400)
+        {
+            double* pa[2] { outA[0].data() + start, outA[1].data() + start };
+            double* pb[2] { outB[0].data() + start, outB[1].data() + start };
+            if (bypass)
+            {
+                a.processBypass (400, pa, pa);
+                b.processBypass (400, pb, pb);
+            }
+            else
+            {
+                a.process (400, pa, pa);
+                b.process (400, pb, pb);
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (outA[c][i])) << i;
+                ASSERT_EQ (outA[c][i], outB[c][i]) << i;
+            }
+    }
+
+    // Float buffers too.
+    std::vector<float> inFloat (in.begin(), in.end());
+    QuorvelDsp dsp;
+    dsp.prepare (44100.0, 512, 1, 1);
+    const auto outFloat = runSignal (dsp, inFloat, 1);
+    for (float v : outFloat[0])
+        ASSERT_TRUE (std::isfinite (v));
+    EXPECT_TRUE (std::isfinite (dsp.needleValue.load()));
+}
+
+TEST (Model, PrepareWithTheSameConfigurationRestartsFromRest)
+{
+    const auto loud = programme (44100.0, 20000);
+    const auto next = programme (44100.0, 5000);
+
+    QuorvelDsp used;
+    used.prepare (44100.0, 512, 2, 2);
+    runSignal (used, loud, 2);
+    used.setParameter (1, 0.8f);
+    used.setParameter (3, 1.0f);
+    auto* history = used.downsamplerHistory;
+    const double tap = used.downsamplerTaps[5];
+    used.prepare (44100.0, 512, 2, 2);
+    EXPECT_EQ (used.downsamplerHistory, history); // no re-design
+    EXPECT_EQ (used.downsamplerTaps[5], tap);
+    EXPECT_EQ (used.smoothedParams.current[1], used.smoothedParams.target[1]);
+    EXPECT_EQ (used.smoothedParams.current[3], 1300.0);
+
+    QuorvelDsp fresh;
+    fresh.prepare (44100.0, 512, 2, 2);
+    fresh.setParameter (1, 0.8f);
+    fresh.setParameter (3, 1.0f);
+    fresh.prepare (44100.0, 512, 2, 2);
+
+    // Every state restarted: the same input gives exactly the same output.
+    const auto a = runSignal (used, next, 2);
+    const auto b = runSignal (fresh, next, 2);
+    EXPECT_EQ (a, b);
+}
+
+TEST (Model, ChangedConfigurationRedesignsAndRestoresTheConstructionTargets)
+{
+    QuorvelDsp dsp;
+    dsp.prepare (44100.0, 512, 2, 2);
+    dsp.setParameter (0, 0.0f);
+    dsp.setParameter (1, 1.0f);
+    dsp.setParameter (2, 1.0f);
+    dsp.setParameter (3, 1.0f);
+    dsp.setParameter (4, 2.0f);
+    auto* history = dsp.upsamplerHistory;
+
+    dsp.prepare (44100.0, 256, 2, 2);
+    EXPECT_NE (dsp.upsamplerHistory, history);
+    EXPECT_EQ (dsp.upsamplerHistory->retired, history);
+    const double construction[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (dsp.smoothedParams.target[i], construction[i]);
+        EXPECT_EQ (dsp.smoothedParams.current[i], construction[i]);
+    }
+    EXPECT_TRUE (dsp.powerOn.load());
+    EXPECT_EQ (dsp.meterSource, 1);
+    EXPECT_EQ (dsp.blockSize, 256);
+
+    // A new rate changes F and every history length.
+    dsp.prepare (96000.0, 256, 1, 1);
+    EXPECT_EQ (dsp.oversamplingFactor, 2);
+    EXPECT_EQ (dsp.downsamplerHistory->length, 65);
+    EXPECT_EQ (dsp.dryDelay->channels, 1);
+    EXPECT_EQ (dsp.sampleRate, 96000.0);
+    EXPECT_EQ (dsp.numInputs, 1);
+}
+
+TEST (Model, FullScaleInputDrivesTheInputPeakNeedleToItsClamp)
+{
+    QuorvelDsp dsp;
+    dsp.prepare (44100.0, 512, 1, 1);
+    dsp.setParameter (4, 2.0f); // "Input"
+    runSignal (dsp, std::vector<double> (3 * 44100, 1.0), 1);
+    EXPECT_EQ (dsp.needleX1, 5.513059569899995);
+    EXPECT_GT (dsp.needleValue.load(), 0.975); // its fed-back state is held to 1
+    EXPECT_EQ (dsp.getMeterValue (0), static_cast<double> (0.975f));
+}
+
+TEST (Model, TheLouderChannelSetsTheInputPeak)
+{
+    struct Case { double left, right, peak; };
+    for (const auto& c : { Case { 0.1, -0.3, 0.3 }, Case { -0.2, 0.2, 0.2 }, Case { 0.0, 0.0, 0.0 } })
+    {
+        QuorvelDsp dsp;
+        dsp.prepare (44100.0, 512, 2, 2);
+        dsp.setParameter (4, 2.0f);
+        std::vector<double> left { c.left }, right { c.right };
+        double* p[2] { left.data(), right.data() };
+        dsp.process (1, p, p);
+        EXPECT_EQ (dsp.needleX1, c.peak * 5.513059569899995);
+    }
+}
+
+TEST (Model, AConstantInputIsRemoved)
+{
+    QuorvelDsp dsp;
+    dsp.prepare (44100.0, 512, 1, 1);
+    const auto out = runSignal (dsp, std::vector<double> (20 * 44100, 0.01), 1)[0];
+    EXPECT_GT (std::abs (out[1000]), 1e-3);
+    EXPECT_LT (std::abs (out.back()), 1e-6);
+}
+
+TEST (Model, NoChannelsRunsOnlyTheSideChainAndTheNeedle)
+{
+    QuorvelDsp dsp;
+    dsp.prepare (44100.0, 512, 0, 0);
+    dsp.process (512, static_cast<const double* const*> (nullptr), static_cast<double* const*> (nullptr));
+    EXPECT_EQ (dsp.cellConductance, 0.0);
+    EXPECT_NEAR (dsp.needleValue.load(), 0.7150850205618168, 1e-9);
+    dsp.process (0, static_cast<const double* const*> (nullptr), static_cast<double* const*> (nullptr));
+}
+
 } // namespace TKA
