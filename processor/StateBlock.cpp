@@ -13,45 +13,44 @@ const juce::Identifier valueProperty { "value" };
 
 constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
 
-// The framework's XML reader and the value tree recurse once per nested
-// element. Every element needs a '<' of its own, so capping the count of '<'
-// caps the recursion for any text, well formed or not. A saved block of this
-// processor holds eight.
-constexpr int maxMarkupOpenings = 256;
+// The framework's XML reader, the value tree and their destructors recurse
+// once per nested element. An element can only start at a '<' that is not
+// followed by '/', '!' or '?', so capping the count of those caps the
+// recursion for any text. A saved block of this processor holds seven.
+constexpr int maxElementOpenings = 256;
 
-// Checks the text that the framework's reader would see: up to the first zero
-// byte of the first min (L, size - 8) bytes after the header.
-bool isTextSafeToParse (const char* text, int numBytes)
+// The reader copies an attribute value once for every entity in it, which
+// grows with the square of the value's length. Capping entities times text
+// length keeps a hostile block from stalling the host's thread.
+constexpr juce::int64 maxEntityWork = (juce::int64) 1 << 28;
+
+// The framework's reading of the text: up to the first zero byte of the first
+// min (L, size - 8) bytes after the header, decoded as it decodes UTF-8.
+// Decoding first matters: a broken or over-long sequence can stand for '<'.
+bool isTextSafeToParse (const juce::String& text)
 {
-    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) numBytes)))
-        numBytes = (int) (zero - text);
-
-    // A lead byte without its continuation bytes makes the reader step over
-    // the end of the text.
-    if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
-        return false;
-
     int openings = 0;
-    for (int i = 0; i < numBytes; ++i)
-        if (text[i] == '<' && ++openings > maxMarkupOpenings)
+    juce::int64 entities = 0;
+    const auto length = (juce::int64) text.length();
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c == '&' && ++entities * length > maxEntityWork)
             return false;
 
-    // Entities from a document type declaration expand without bound. A saved
-    // state never has one.
-    static constexpr char doctype[] = "<!doctype";
-    constexpr int doctypeLength = (int) sizeof (doctype) - 1;
+        if (c != '<')
+            continue;
 
-    for (int i = 0; i + doctypeLength <= numBytes; ++i)
-    {
-        int k = 0;
-        while (k < doctypeLength && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) text[i + k]) == doctype[k])
-            ++k;
-
-        if (k == doctypeLength)
+        const auto next = p[1];
+        if (next != '/' && next != '!' && next != '?' && ++openings > maxElementOpenings)
             return false;
     }
 
-    return true;
+    // Entities of a document type declaration expand recursively and without
+    // bound. A saved state never has one.
+    return ! text.contains ("<!DOCTYPE");
 }
 
 // The framework reads "nan" as a number; a parameter must never take it.
@@ -106,10 +105,17 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return;
 
-    if (! isTextSafeToParse (bytes + 8, juce::jmin (storedLength, sizeInBytes - 8)))
+    // The framework's UTF-8 reader looks up to three bytes past the text when
+    // it ends in a broken sequence; a zero tail keeps it inside the copy.
+    constexpr int tail = 4;
+    juce::HeapBlock<char> padded ((size_t) sizeInBytes + tail, true);
+    std::memcpy (padded.get(), bytes, (size_t) sizeInBytes);
+
+    const auto text = juce::String::fromUTF8 (padded.get() + 8, juce::jmin (storedLength, sizeInBytes - 8));
+    if (! isTextSafeToParse (text))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = getXmlFromBinary (padded.get(), sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
         return;
 
