@@ -88,6 +88,44 @@ juce::String meterTypeName (juce::AudioProcessorParameter::Category category)
     }
 }
 
+bool layoutFromMainSets (const juce::AudioProcessor& processor, const juce::AudioChannelSet& mainInput,
+                         const juce::AudioChannelSet& mainOutput, juce::AudioProcessor::BusesLayout& fullLayout)
+{
+    // Start from every bus at its default layout, then ask each main bus for
+    // its set: the framework may move the other buses to make it fit.
+    juce::AudioProcessor::BusesLayout current;
+    for (const bool isInput : { true, false })
+        for (int i = 0; i < processor.getBusCount (isInput); ++i)
+            (isInput ? current.inputBuses : current.outputBuses).add (processor.getBus (isInput, i)->getDefaultLayout());
+
+    const int numInputBuses = processor.getBusCount (true);
+    const int numOutputBuses = processor.getBusCount (false);
+
+    if (auto* bus = processor.getBus (true, 0))
+        if (! bus->isLayoutSupported (mainInput, &current))
+            return false;
+
+    if (auto* bus = processor.getBus (false, 0))
+        if (! bus->isLayoutSupported (mainOutput, &current))
+            return false;
+
+    // Fitting the output may have moved the input again.
+    if (numInputBuses > 0 && current.inputBuses.getReference (0) != mainInput)
+        return false;
+
+    auto onlyMains = current;
+    for (int i = 1; i < numInputBuses; ++i)
+        onlyMains.inputBuses.getReference (i) = juce::AudioChannelSet::disabled();
+    for (int i = 1; i < numOutputBuses; ++i)
+        onlyMains.outputBuses.getReference (i) = juce::AudioChannelSet::disabled();
+
+    if (! processor.checkBusesLayoutSupported (onlyMains))
+        return false;
+
+    fullLayout = onlyMains;
+    return true;
+}
+
 //==============================================================================
 Description describe()
 {
@@ -115,26 +153,27 @@ Description describe()
     d.producesMidi = plugin->producesMidi();
     d.isMidiEffect = plugin->isMidiEffect();
 
+    // As the wrapper does: every pair of stem formats, the input side
+    // standing in for "none" when the processor has no input bus.
     const auto& formats = stemFormats();
-    const auto numIns = d.numInputBuses > 0 ? formats.size() : 0;
-    const auto numOuts = d.numOutputBuses > 0 ? formats.size() : 0;
+    const int numIns = d.numInputBuses > 0 ? (int) formats.size() : 0;
+    const int numOuts = d.numOutputBuses > 0 ? (int) formats.size() : 0;
 
-    for (size_t in = 0; in < numIns; ++in)
+    for (int in = 0; in < std::max (numIns, 1); ++in)
     {
-        for (size_t out = 0; out < numOuts; ++out)
+        const auto inSet = numIns > 0 ? formats[(size_t) in].channels : juce::AudioChannelSet::disabled();
+
+        for (int out = 0; out < std::max (numOuts, 1); ++out)
         {
+            const auto outSet = numOuts > 0 ? formats[(size_t) out].channels : juce::AudioChannelSet::disabled();
+
             juce::AudioProcessor::BusesLayout layout;
-            layout.inputBuses.add (formats[in].channels);
-            layout.outputBuses.add (formats[out].channels);
+            if (! layoutFromMainSets (*plugin, inSet, outSet, layout))
+                continue;
 
-            for (int i = 1; i < d.numInputBuses; ++i)
-                layout.inputBuses.add (juce::AudioChannelSet::disabled());
-            for (int i = 1; i < d.numOutputBuses; ++i)
-                layout.outputBuses.add (juce::AudioChannelSet::disabled());
-
-            if (plugin->checkBusesLayoutSupported (layout))
-                d.components.push_back ({ formats[in].name, formats[out].name,
-                                          formats[in].channels.size(), formats[out].channels.size() });
+            d.components.push_back ({ numIns > 0 ? formats[(size_t) in].name : "none",
+                                      numOuts > 0 ? formats[(size_t) out].name : "none",
+                                      inSet.size(), outSet.size() });
         }
     }
 
@@ -299,6 +338,7 @@ void Instance::prepare (double newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate;
     preparedBlockSize = blockSize;
+    lastBlockSize = blockSize;
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 }
@@ -310,9 +350,20 @@ void Instance::process (juce::AudioBuffer<float>& buffer, bool bypassed)
     if (buffer.getNumChannels() < getNumChannels() || buffer.getNumSamples() <= 0)
         return;
 
-    // The wrapper re-prepares, on the audio thread, before a longer block.
-    if (buffer.getNumSamples() > preparedBlockSize)
-        prepare (sampleRate, buffer.getNumSamples());
+    // The wrapper tells the processor about every new block size, and
+    // re-prepares it, on the audio thread, before a block longer than any
+    // it prepared for.
+    if (buffer.getNumSamples() != lastBlockSize)
+    {
+        lastBlockSize = buffer.getNumSamples();
+        processor->setRateAndBufferSizeDetails (sampleRate, lastBlockSize);
+
+        if (lastBlockSize > preparedBlockSize)
+        {
+            preparedBlockSize = lastBlockSize;
+            processor->prepareToPlay (sampleRate, preparedBlockSize);
+        }
+    }
 
     {
         const juce::ScopedNoDenormals noDenormals;

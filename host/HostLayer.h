@@ -62,6 +62,12 @@ std::unique_ptr<juce::AudioProcessor> createInstance (
 bool isMeterCategory (juce::AudioProcessorParameter::Category category) noexcept;
 juce::String meterTypeName (juce::AudioProcessorParameter::Category category);
 
+// The full layout the wrapper would use for a pair of main-bus sets, found
+// the way it finds it (each main bus asked in turn, other buses switched
+// off). False when the processor cannot take the pair.
+bool layoutFromMainSets (const juce::AudioProcessor& processor, const juce::AudioChannelSet& mainInput,
+                         const juce::AudioChannelSet& mainOutput, juce::AudioProcessor::BusesLayout& fullLayout);
+
 //==============================================================================
 struct Component
 {
@@ -144,7 +150,8 @@ private:
     int numMeters = 0;
     juce::MidiBuffer midi;
     double sampleRate = 0.0;
-    int preparedBlockSize = 0;
+    int preparedBlockSize = 0; // the longest block prepared for
+    int lastBlockSize = 0;
 };
 
 //==============================================================================

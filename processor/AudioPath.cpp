@@ -96,14 +96,13 @@ void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juc
 
 void BaseProcessor::pushParametersToDsp()
 {
-    const bool force = forceParameterUpdate.load (std::memory_order_relaxed);
-
     for (int i = 0; i < numParams; ++i)
     {
         const float raw = rawValues[i]->load();
 
         // Compared with the value last sent, so a slow creep still arrives.
-        if (std::abs (lastSentValues[i] - raw) >= pushThreshold || force)
+        if (std::abs (lastSentValues[i] - raw) >= pushThreshold
+            || forceParameterUpdate.load (std::memory_order_relaxed))
         {
             lastSentValues[i] = raw;
             dsp->setParameter (i, raw);
