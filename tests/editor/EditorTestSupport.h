@@ -11,6 +11,12 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+// The framework's own step of its message loop (not in its public headers).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace TKA::test
 {
 
@@ -87,7 +93,11 @@ public:
 // Runs the message loop for a while, so timers, async updates and repaints happen.
 inline void pumpMessages (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 
 // Shows a component as a real top-level window of its own.
