@@ -54,13 +54,32 @@ juce::AudioPluginFormat* findFormat (Format format)
     return nullptr;
 }
 
-// The URI the bundle's manifest declares for its plug-in.
+// The URI the bundle's manifest declares for its plug-in: the subject in
+// front of "a lv2:Plugin" (the prefixes before it hold URIs too).
 juce::String lv2UriOf (const juce::File& bundle)
 {
     const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
-    const auto start = manifest.indexOfChar ('<');
-    const auto end = manifest.indexOfChar (start + 1, '>');
+    const auto type = manifest.indexOf ("a lv2:Plugin");
+
+    if (type < 0)
+        return {};
+
+    const auto end = manifest.substring (0, type).lastIndexOfChar ('>');
+    const auto start = manifest.substring (0, end).lastIndexOfChar ('<');
     return start >= 0 && end > start ? manifest.substring (start + 1, end) : juce::String();
+}
+
+// The LV2 world keeps what it has loaded; loading the same folder again only
+// makes it warn about reloading the plug-in.
+void loadLv2Folder (juce::AudioPluginFormat& lv2, const juce::File& folder)
+{
+    static juce::StringArray loaded;
+
+    if (! loaded.contains (folder.getFullPathName()))
+    {
+        lv2.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false);
+        loaded.add (folder.getFullPathName());
+    }
 }
 } // namespace
 
@@ -84,7 +103,7 @@ juce::PluginDescription describe (Format format)
     else
     {
         // The LV2 world is built from search paths; look only in the build's folder.
-        pluginFormat->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
+        loadLv2Folder (*pluginFormat, bundle.getParentDirectory());
         pluginFormat->findAllTypesForFile (found, lv2UriOf (bundle));
     }
 
@@ -124,9 +143,20 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, double sa
             return nullptr; // the caller decides whether the format should have allowed it
     }
 
-    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    plugin->prepareToPlay (sampleRate, blockSize);
+    prepare (*plugin, sampleRate, blockSize);
     return plugin;
+}
+
+void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+
+    // A VST3 reports a new latency through the host's message loop; an LV2
+    // through its latency port, after the first processed block.
+    if (plugin.getPluginDescription().pluginFormatName == "VST3")
+        for (int i = 0; i < 200 && plugin.getLatencySamples() == 0; ++i)
+            pumpMessages (5);
 }
 
 void pumpMessages (int milliseconds)
@@ -138,13 +168,21 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+bool isWrapperProgramParameter (juce::AudioProcessorParameter* p)
+{
+    // The VST3 wrapper lists the factory presets as a program parameter of
+    // its own, with the fixed ID 'prst'.
+    auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
+    return hosted != nullptr && hosted->getParameterID() == juce::String (0x70727374);
+}
+
 juce::Array<juce::AudioProcessorParameter*> controlParameters (juce::AudioPluginInstance& plugin)
 {
     juce::Array<juce::AudioProcessorParameter*> result;
     auto* bypass = plugin.getBypassParameter();
 
     for (auto* p : plugin.getParameters())
-        if (p != bypass && p->isAutomatable() && p->getName (64) != "Gain Reduction")
+        if (p != bypass && p->isAutomatable() && p->getName (64) != "Gain Reduction" && ! isWrapperProgramParameter (p))
             result.add (p);
 
     return result;

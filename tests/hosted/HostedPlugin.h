@@ -46,6 +46,10 @@ juce::PluginDescription describe (Format format);
 std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, double sampleRate = 48000.0,
                                                         int blockSize = 512, int numChannels = 2);
 
+// Prepares (or re-prepares) the instance and waits, on the message loop, for
+// the latency it reports.
+void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+
 // Runs the message loop for this long, so that plug-in windows and timers
 // get their events even though the tests block the message thread.
 void pumpMessages (int milliseconds);
@@ -53,6 +57,9 @@ void pumpMessages (int milliseconds);
 // The instance's control parameters as the host sees them: everything but
 // the host bypass and read-only meters.
 juce::Array<juce::AudioProcessorParameter*> controlParameters (juce::AudioPluginInstance& plugin);
+
+// The VST3 wrapper's own parameter for switching factory presets.
+bool isWrapperProgramParameter (juce::AudioProcessorParameter* p);
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
