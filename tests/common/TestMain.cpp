@@ -47,7 +47,12 @@ void useTemporaryConfigFolder()
 {
     char pattern[] = "/tmp/quorvel-tests-XXXXXX";
     if (const char* dir = mkdtemp (pattern))
+    {
         setenv ("XDG_CONFIG_HOME", dir, 1);
+        // The framework reads no XDG variables: it takes ~/.config and
+        // ~/Documents from HOME, so that moves too.
+        setenv ("HOME", dir, 1);
+    }
 }
 } // namespace
 
