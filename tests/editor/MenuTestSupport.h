@@ -119,6 +119,7 @@ protected:
     {
         closeModalWindows();
         editors.clear();
+        processors.clear();
         processor.reset();
         removeSettingsFolder();
         juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
@@ -173,6 +174,7 @@ protected:
     }
 
     std::unique_ptr<QuorvelProcessor> processor;
+    std::vector<std::unique_ptr<QuorvelProcessor>> processors; // more instances, besides processor
     std::vector<std::unique_ptr<QuorvelEditor>> editors;
     std::vector<juce::String> urls;
     std::vector<juce::File> documents;
