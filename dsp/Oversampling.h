@@ -44,13 +44,31 @@ inline void interpolate (const UpsamplerTaps& taps, const double* recent, double
 // `history` holds the last 32 F + 1 sub-samples, oldest first. Tap 0 takes the
 // oldest, taps 1 .. 32 F the newest backwards, summed in that order. With
 // the interpolator this delays the wet path by exactly 32 base-rate samples.
+//
+// The sum is one serial chain of 32 F additions; the model splits it into F
+// runs of 32 terms (decimateStart, then decimateRun for run 0 .. F-1) and
+// interleaves them with the side chain, which gives the same result.
+inline double decimateStart (const DownsamplerTaps& taps, const double* history) noexcept
+{
+    return taps[0] * history[0];
+}
+
+template <int F>
+inline double decimateRun (const DownsamplerTaps& taps, const double* history, double sum, int run) noexcept
+{
+    constexpr int length = 32 * F + 1;
+    const int first = 32 * run + 1;
+    for (int t = first; t < first + 32; ++t)
+        sum = sum + taps[t] * history[length - t];
+    return sum;
+}
+
 template <int F>
 inline double decimate (const DownsamplerTaps& taps, const double* history) noexcept
 {
-    constexpr int length = 32 * F + 1;
-    double sum = taps[0] * history[0];
-    for (int t = 1; t < length; ++t)
-        sum = sum + taps[t] * history[length - t];
+    double sum = decimateStart (taps, history);
+    for (int run = 0; run < F; ++run)
+        sum = decimateRun<F> (taps, history, sum, run);
     return sum;
 }
 

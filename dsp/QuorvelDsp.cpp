@@ -310,10 +310,23 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
             for (int k = 0; k < F; ++k)
                 mean[k] = u[j][k] * inverseChannels + mean[k];
 
+        // The decimator reads only sub-samples of earlier base samples, so its
+        // sum runs alongside the side chain's serial chain, one run per step.
+        const double* decimatorWindow[maxChannels];
+        double decimatorSum[maxChannels];
+        for (int j = 0; j < n; ++j)
+        {
+            decimatorWindow[j] = downsamplerHistory->window (j);
+            decimatorSum[j] = decimateStart (downsamplerTaps, decimatorWindow[j]);
+        }
+
         // The linked side chain sets the gain for every channel's gain path.
         for (int k = 0; k < F; ++k)
         {
             const double gain = sideChainStep (mean[k]);
+
+            for (int j = 0; j < n; ++j)
+                decimatorSum[j] = decimateRun<F> (downsamplerTaps, decimatorWindow[j], decimatorSum[j], k);
 
             for (int j = 0; j < n; ++j)
             {
@@ -329,7 +342,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
         // Back to the base rate, output stage, power crossfade.
         for (int j = 0; j < n; ++j)
         {
-            const double dec = decimate<F> (downsamplerTaps, downsamplerHistory->window (j)) / oversamplingScale;
+            const double dec = decimatorSum[j] / oversamplingScale;
             for (int k = 0; k < F; ++k)
                 downsamplerHistory->push (j, wet[j][k]);
 

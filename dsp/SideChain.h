@@ -45,20 +45,39 @@ inline GainCellOutput gainCellNetworkLiteral (double conductance, double darkCon
     return { (rp / rs) * m, m };
 }
 
-// The same network with the resistances eliminated, so the fed-back ratio
-// costs one division after the conductance instead of four in a row. With
-// u = 1 + A G and w = M u + A (A the shunt, G the total conductance, M the
-// mode resistance): ratio = A w / den and gain = A^2 / den, where
-// den = (A + K) w + K A u (K the divider leg). All terms are positive, so it
-// agrees with the literal form to a few units in the last place.
+// The same network with the resistances eliminated, so the cell's new
+// conductance reaches the fed-back ratio through one multiply-add and one
+// division instead of four divisions in a row. With A the shunt, K the divider
+// leg, M the mode resistance and G = c + dark the cell's total conductance:
+// u = 1 + A G, w = M u + A, den = (A + K) w + K A u, ratio = A w / den and
+// gain = A^2 / den. Expanded in c, den = R + S c and A w = T + V c, with the
+// coefficients below fixed by M alone. Every term is positive, so this agrees
+// with the literal form to a few units in the last place.
+struct GainCellCoefficients
+{
+    explicit GainCellCoefficients (double modeResistance, double darkConductance) noexcept
+    {
+        constexpr double a = networkShunt;
+        constexpr double k = networkDivider;
+        const double p = (a + k) * modeResistance + k * a;
+        s = p * a;
+        r = (p + (a + k) * a) + s * darkConductance;
+        v = (a * a) * modeResistance;
+        t = (a * modeResistance + a * a) + v * darkConductance;
+    }
+
+    GainCellOutput operator() (double conductance) const noexcept
+    {
+        const double den = r + s * conductance;
+        return { (networkShunt * networkShunt) / den, (t + v * conductance) / den };
+    }
+
+    double r, s, t, v;
+};
+
 inline GainCellOutput gainCellNetwork (double conductance, double darkConductance, double modeResistance) noexcept
 {
-    constexpr double a = networkShunt;
-    constexpr double k = networkDivider;
-    const double u = 1.0 + a * (conductance + darkConductance);
-    const double w = modeResistance * u + a;
-    const double den = (a + k) * w + (k * a) * u;
-    return { (a * a) / den, (a * w) / den };
+    return GainCellCoefficients (modeResistance, darkConductance) (conductance);
 }
 
 // The conductance the detector cell heads for, given the band-passed drive.
