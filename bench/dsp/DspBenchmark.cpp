@@ -91,8 +91,8 @@ struct BlockSource
 void setCounters (benchmark::State& state, double rate)
 {
     const double samples = static_cast<double> (state.iterations()) * blockSize;
-    // Seconds of host time per sample frame (all channels), shown in ns by the name.
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // CPU seconds per sample frame (all channels), printed with an SI prefix ("n" for ns).
+    state.counters["per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Seconds of audio processed per second of CPU time.
     state.counters["realtime_factor"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
 }
@@ -222,7 +222,7 @@ void BM_SideChainStep (benchmark::State& state)
         }
     }
     const double steps = static_cast<double> (state.iterations()) * 4 * blockSize;
-    state.counters["ns_per_step"] = benchmark::Counter (steps * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter (steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A prepare that re-designs (the rate alternates).
