@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <limits>
 
 namespace juce
@@ -149,8 +150,10 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate (Format format, double sa
 
 void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
 {
-    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    // Details after the call: the framework's VST3 host skips a re-prepare
+    // of an active instance whose recorded rate and size already match.
     plugin.prepareToPlay (sampleRate, blockSize);
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
 
     // A VST3 reports a new latency through the host's message loop; an LV2
     // through its latency port, after the first processed block.
@@ -259,6 +262,69 @@ void processInBlocks (juce::AudioPluginInstance& plugin, int numChannels, int bl
         plugin.processBlock (buffer, midi);
         check (buffer);
     }
+}
+
+float streamSample (std::int64_t position, int channel) noexcept
+{
+    // A cheap integer hash: uniform noise in -0.5 .. 0.5, one value per
+    // position and channel, never repeating within a test.
+    auto x = (std::uint64_t) position * 2654435761u + (std::uint64_t) channel * 40503u + 12345u;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return (float) ((double) (x >> 40) / (double) (1ull << 24)) - 0.5f;
+}
+
+void fillStream (juce::AudioBuffer<float>& buffer, std::int64_t position)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, streamSample (position + i, c));
+}
+
+void processStream (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, std::int64_t& position)
+{
+    juce::MidiBuffer midi;
+    fillStream (buffer, position);
+    plugin.processBlock (buffer, midi);
+    position += buffer.getNumSamples();
+}
+
+LoopThread::LoopThread (std::function<void()> body)
+    : thread ([this, body = std::move (body)]
+              {
+                  while (running.load())
+                  {
+                      body();
+                      ++count;
+                  }
+              })
+{
+}
+
+LoopThread::~LoopThread() { stop(); }
+
+void LoopThread::stop()
+{
+    running.store (false);
+
+    if (thread.joinable())
+        thread.join();
+}
+
+namespace
+{
+int ignoreXError (void*, void*) { return 0; }
+} // namespace
+
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    if (void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
+            setHandler (ignoreXError);
 }
 
 } // namespace TKA::test

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace TKA::test
 {
@@ -83,5 +85,37 @@ void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float le
 void processInBlocks (juce::AudioPluginInstance& plugin, int numChannels, int blockSize, int numSamples,
                       const std::function<void (juce::AudioBuffer<float>&)>& fill,
                       const std::function<void (const juce::AudioBuffer<float>&)>& check);
+
+// A noise stream that is a pure function of its position, so a check can
+// recompute what went in at any sample (and tell a repeat from a drop).
+float streamSample (std::int64_t position, int channel) noexcept;
+
+// Fills the buffer with the stream from position on.
+void fillStream (juce::AudioBuffer<float>& buffer, std::int64_t position);
+
+// Runs fn over and over on a thread of its own (an audio or a control
+// thread) until stopped or destroyed.
+class LoopThread
+{
+public:
+    explicit LoopThread (std::function<void()> body);
+    ~LoopThread();
+
+    void stop();
+    std::int64_t iterations() const noexcept { return count.load(); }
+
+private:
+    std::atomic<bool> running { true };
+    std::atomic<std::int64_t> count { 0 };
+    std::thread thread;
+};
+
+// Processes one block of the stream at position through the plug-in, in place.
+void processStream (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, std::int64_t& position);
+
+// Xlib's default error handler exits the process; plain Xvfb has no window
+// manager, so focus and stacking requests may come back as errors. Call after
+// the plug-in has opened its own display connection.
+void ignoreXErrors();
 
 } // namespace TKA::test
