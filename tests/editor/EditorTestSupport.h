@@ -129,7 +129,16 @@ struct OnDesktop
         pumpMessages (10);
     }
 
-    void flushRepaints() { peer().performAnyPendingRepaintsNow(); }
+    // Draws what was asked for. The window waits for the display to finish
+    // each paint before it starts the next, so let those replies in first.
+    void flushRepaints()
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            pumpMessages (3);
+            peer().performAnyPendingRepaintsNow();
+        }
+    }
 
     juce::Component& component;
     juce::int64 time = juce::Time::currentTimeMillis();
@@ -148,7 +157,8 @@ inline juce::Image render (juce::Component& c)
 // optional leftover rows (magenta) below the last frame.
 inline juce::Colour frameColour (int frame)
 {
-    return juce::Colour::fromRGB ((juce::uint8) (10 + frame * 2), (juce::uint8) (250 - frame * 2), (juce::uint8) ((frame * 37) % 256));
+    return juce::Colour::fromRGB ((juce::uint8) ((frame * 5) % 256), (juce::uint8) (255 - frame * 2),
+                                  (juce::uint8) ((frame * 37) % 256));
 }
 
 inline const juce::Colour leftoverColour { 0xffff00ff };
@@ -169,25 +179,44 @@ inline juce::Image makeStrip (int numFrames, int frameWidth, int frameHeight, in
     return strip;
 }
 
-// The frame whose colour fills the whole image, or -1.
+inline int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                       std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
+}
+
+// The frame whose colour fills the whole image, or -1. Resampling may soften
+// the outermost pixels by a step or two, never towards another frame.
 inline int shownFrame (const juce::Image& image, int numFrames)
 {
-    const auto centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
+    int shown = -1;
 
-    for (int f = 0; f < numFrames; ++f)
+    for (int y = 0; y < image.getHeight(); ++y)
     {
-        if (centre != frameColour (f))
-            continue;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            int nearest = -1;
+            int best = 1000;
 
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != centre)
-                    return -1;
+            for (int f = 0; f < numFrames; ++f)
+            {
+                const int d = colourDistance (pixel, frameColour (f));
+                if (d < best)
+                {
+                    best = d;
+                    nearest = f;
+                }
+            }
 
-        return f;
+            if (best > 3 || (shown != -1 && nearest != shown))
+                return -1;
+
+            shown = nearest;
+        }
     }
 
-    return -1;
+    return shown;
 }
 
 } // namespace TKA::test

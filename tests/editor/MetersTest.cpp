@@ -73,6 +73,9 @@ TEST (Meters, AnUnchangedLevelIsNotRepainted)
     CountingNeedle meter;
     meter.setTopLeftPosition (0, 0);
     OnDesktop window (meter);
+    // The window's first exposure paints it once of its own accord.
+    window.flushRepaints();
+    pumpMessages (50);
     window.flushRepaints();
 
     EXPECT_EQ (paintsFor (meter, window, 0.5), 1);
@@ -96,6 +99,9 @@ TEST (Meters, EqualityIsRelativeToTheLargerMagnitude)
     CountingNeedle meter;
     meter.setTopLeftPosition (0, 0);
     OnDesktop window (meter);
+    window.flushRepaints();
+    pumpMessages (50);
+    window.flushRepaints();
 
     EXPECT_EQ (paintsFor (meter, window, 0.001), 1);
     EXPECT_EQ (paintsFor (meter, window, 0.001 + 1.0e-16), 1);
