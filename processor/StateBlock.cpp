@@ -1,7 +1,7 @@
 #include "processor/BaseProcessor.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace TKA
 {
@@ -10,6 +10,7 @@ namespace
 {
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
+const juce::Identifier parameterType { "PARAM" };
 
 constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
 
@@ -24,9 +25,8 @@ constexpr int maxElementOpenings = 256;
 // length keeps a hostile block from stalling the host's thread.
 constexpr juce::int64 maxEntityWork = (juce::int64) 1 << 28;
 
-// The framework's reading of the text: up to the first zero byte of the first
-// min (L, size - 8) bytes after the header, decoded as it decodes UTF-8.
-// Decoding first matters: a broken or over-long sequence can stand for '<'.
+// Runs on the decoded text, as the reader sees it: an over-long sequence can
+// stand for '<'.
 bool isTextSafeToParse (const juce::String& text)
 {
     int openings = 0;
@@ -64,6 +64,36 @@ void replaceNotANumberValues (juce::ValueTree& root, juce::AudioProcessorValueTr
         if (std::isnan ((float) child[valueProperty]))
             child.setProperty (valueProperty, 0.0, nullptr);
     }
+}
+// A parameter that the block does not name keeps its value. Left alone, the
+// framework would give it a child without "value", and so its default; a
+// child that carries the current value keeps it, and the next save writes it.
+void addMissingParameters (juce::ValueTree& root, juce::AudioProcessorValueTreeState& state)
+{
+    juce::StringArray missing;
+
+    for (auto* p : state.processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        bool named = false;
+        for (const auto& child : root)
+            named = named || child[idProperty].toString() == ranged->paramID;
+
+        if (! named)
+            missing.add (ranged->paramID);
+    }
+
+    // The order in which the framework appends them.
+    std::sort (missing.begin(), missing.end(),
+               [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+
+    for (const auto& id : missing)
+        if (auto* raw = state.getRawParameterValue (id))
+            root.appendChild (juce::ValueTree (parameterType, { { idProperty, id }, { valueProperty, raw->load() } }),
+                              nullptr);
 }
 } // namespace
 
@@ -105,22 +135,22 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return;
 
-    // The framework's UTF-8 reader looks up to three bytes past the text when
-    // it ends in a broken sequence; a zero tail keeps it inside the copy.
-    constexpr int tail = 4;
-    juce::HeapBlock<char> padded ((size_t) sizeInBytes + tail, true);
-    std::memcpy (padded.get(), bytes, (size_t) sizeInBytes);
-
-    const auto text = juce::String::fromUTF8 (padded.get() + 8, juce::jmin (storedLength, sizeInBytes - 8));
-    if (! isTextSafeToParse (text))
+    // The framework's reader steps over a broken sequence by its lead byte
+    // alone, past the end of the text when the text ends in one.
+    const int textBytes = juce::jmin (storedLength, sizeInBytes - 8);
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textBytes))
         return;
 
-    const auto xml = getXmlFromBinary (padded.get(), sizeInBytes);
+    if (! isTextSafeToParse (juce::String::fromUTF8 (bytes + 8, textBytes)))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType().toString()))
         return;
 
     auto newState = juce::ValueTree::fromXml (*xml);
     replaceNotANumberValues (newState, valueTreeState);
+    addMissingParameters (newState, valueTreeState);
     valueTreeState.replaceState (newState);
 }
 
