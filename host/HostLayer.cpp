@@ -486,18 +486,51 @@ RenderResult renderBuffer (juce::AudioBuffer<float>& audio, double sampleRate, c
     r.meterTrace.reserve ((size_t) numBlocks);
     std::vector<bool> bypassed ((size_t) numBlocks);
 
+    // Sections of whole blocks, about a quarter second long.
+    const int blocksPerSection = std::max (1, (int) std::lround (0.25 * r.sampleRate / r.blockSize));
+    double inSquares = 0.0, outSquares = 0.0, meterSum = 0.0;
+    juce::int64 sectionSamples = 0;
+    int sectionBlocks = 0, sectionStart = 0;
+
+    auto sumOfSquares = [] (const juce::AudioBuffer<float>& b) {
+        double sum = 0.0;
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                sum += (double) b.getSample (c, i) * b.getSample (c, i);
+        return sum;
+    };
+
     for (int b = 0; b < numBlocks; ++b)
     {
         const int start = b * r.blockSize;
         const int length = (int) std::min ((juce::int64) r.blockSize, r.numSamples - start);
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), r.numChannels, start, length);
 
+        inSquares += sumOfSquares (block);
+
         const bool bypass = options.bypass || (b >= options.bypassFromBlock && b < options.bypassToBlock);
         instance.process (block, bypass);
 
+        outSquares += sumOfSquares (block);
         bypassed[(size_t) b] = bypass;
         r.numBypassedBlocks += bypass ? 1 : 0;
         r.meterTrace.push_back (instance.getMeterValue (0));
+
+        meterSum += r.meterTrace.back();
+        sectionSamples += length;
+        ++sectionBlocks;
+
+        if (sectionBlocks == blocksPerSection || b == numBlocks - 1)
+        {
+            const auto values = (double) sectionSamples * r.numChannels;
+            r.sections.push_back ({ sectionStart / r.sampleRate, (start + length) / r.sampleRate,
+                                    (float) std::sqrt (inSquares / values), (float) std::sqrt (outSquares / values),
+                                    (float) (meterSum / sectionBlocks) });
+            inSquares = outSquares = meterSum = 0.0;
+            sectionSamples = 0;
+            sectionBlocks = 0;
+            sectionStart = start + length;
+        }
     }
 
     r.numBlocks = numBlocks;
@@ -553,6 +586,13 @@ juce::String formatSummary (const RenderResult& r)
          << juce::String (r.meter.first, 4) << ", min " << juce::String (r.meter.minimum, 4) << ", max "
          << juce::String (r.meter.maximum, 4) << " at block " << r.meter.maximumBlock << ", mean "
          << juce::String (r.meter.mean, 4) << ", last " << juce::String (r.meter.last, 4) << "\n";
+
+    text << "Levels (RMS over all channels; gain reduction: mean meter reading):\n";
+    for (const auto& s : r.sections)
+        text << "  " << juce::String (s.startSeconds, 2).paddedLeft (' ', 6) << " - "
+             << juce::String (s.endSeconds, 2).paddedLeft (' ', 6) << " s  in "
+             << dB (s.inputRms).paddedLeft (' ', 12) << "  out " << dB (s.outputRms).paddedLeft (' ', 12)
+             << "  gain reduction " << juce::String (s.meanGainReduction, 3) << "\n";
     return text;
 }
 

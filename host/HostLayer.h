@@ -173,6 +173,14 @@ struct MeterSummary
     int maximumBlock = -1;
 };
 
+// Levels over one stretch of the render, for the printed summary.
+struct LevelSection
+{
+    double startSeconds = 0.0, endSeconds = 0.0;
+    float inputRms = 0.0f, outputRms = 0.0f; // over all channels
+    float meanGainReduction = 0.0f;          // of the meter readings after the stretch's blocks
+};
+
 struct RenderResult
 {
     bool ok = false;
@@ -183,6 +191,7 @@ struct RenderResult
     float inputPeak = 0.0f, outputPeak = 0.0f;
     std::vector<float> meterTrace; // one value per block, read after it
     MeterSummary meter;
+    std::vector<LevelSection> sections; // whole blocks, about a quarter second each
 };
 
 MeterSummary summarise (const std::vector<float>& trace);
