@@ -286,32 +286,25 @@ TEST_F (MenuFixture, SavePresetOpensTheSaveDialog)
 // The real popup, driven from the keyboard as a user would.
 namespace
 {
-// The popup opens at the mouse; the mouse then leaves, so that only the
-// keys choose the highlighted item.
+// Nothing runs the message loop between opening the popup and the last key:
+// the popup's own timers, which follow the pointer and the window focus,
+// never run, so tests sharing the display cannot disturb it. The result is
+// delivered on the loop afterwards, as always.
 juce::Component* openPopup (Menu& menu)
 {
-    auto& desktop = juce::Desktop::getInstance();
-    desktop.setMousePosition ({ 0, 0 });
-    runMessageLoop (20);
     menu.show();
-    runMessageLoop (30);
-    desktop.setMousePosition (desktop.getDisplays().getPrimaryDisplay()->totalArea.getBottomRight() - juce::Point<int> (2, 2));
-    runMessageLoop (30);
     return juce::Component::getCurrentlyModalComponent();
 }
 
-void press (juce::Component& window, int keyCode)
-{
-    window.keyPressed (juce::KeyPress (keyCode));
-    runMessageLoop (30);
-}
+void press (juce::Component& window, int keyCode) { window.keyPressed (juce::KeyPress (keyCode)); }
 } // namespace
 
 TEST_F (MenuFixture, ThePopupOpensWithoutBlockingAndReportsTheChosenItem)
 {
     auto& editor = openEditor();
     auto* popup = openPopup (editor.menu);
-    ASSERT_NE (popup, nullptr);
+    ASSERT_NE (popup, nullptr); // open, and show() has already returned
+    EXPECT_FALSE (settingsFolder().exists());
 
     // First entry "Knob Mode", into its submenu ("Linear"), down to "Circular".
     press (*popup, juce::KeyPress::downKey);
