@@ -23,7 +23,7 @@ constexpr int maxElementOpenings = 256;
 // The reader copies an attribute value once for every entity in it, which
 // grows with the square of the value's length. Capping entities times text
 // length keeps a hostile block from stalling the host's thread.
-constexpr juce::int64 maxEntityWork = (juce::int64) 1 << 28;
+constexpr juce::int64 maxEntityWork = (juce::int64) 1 << 34;
 
 // Runs on the decoded text, as the reader sees it: an over-long sequence can
 // stand for '<'.
