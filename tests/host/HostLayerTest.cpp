@@ -366,6 +366,26 @@ TEST (HostRender, RendersABurstAndTracesTheMeterPerBlock)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (c, i)));
+
+    // Sections of 23 blocks (a quarter second), the last one shorter.
+    ASSERT_EQ (r.sections.size(), 9u);
+    EXPECT_EQ (r.sections.front().startSeconds, 0.0);
+    EXPECT_EQ (r.sections.back().endSeconds, 2.0);
+    for (size_t i = 1; i < r.sections.size(); ++i)
+        EXPECT_EQ (r.sections[i].startSeconds, r.sections[i - 1].endSeconds);
+    EXPECT_DOUBLE_EQ (r.sections[1].startSeconds, 23 * 512 / 48000.0);
+
+    const auto sineRmsDb = [] (double peakDb) { return (float) (peakDb - 10.0 * std::log10 (2.0)); };
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (r.sections[0].inputRms), sineRmsDb (-30.0), 0.05f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (r.sections[3].inputRms), sineRmsDb (-6.0), 0.05f);
+
+    float meterSum = 0.0f;
+    for (int b = 0; b < 23; ++b)
+        meterSum += r.meterTrace[(size_t) b];
+    EXPECT_FLOAT_EQ (r.sections[0].meanGainReduction, meterSum / 23.0f);
+
+    const auto text = formatSummary (r);
+    EXPECT_TRUE (text.contains ("\n    0.00 -   0.25 s  in ")) << text;
 }
 
 TEST (HostRender, BypassedBlocksHoldTheMeterAndPassTheDelayedInput)
