@@ -179,6 +179,13 @@ bool isWrapperProgramParameter (juce::AudioProcessorParameter* p)
     return hosted != nullptr && hosted->getParameterID() == juce::String (0x70727374);
 }
 
+void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 juce::Array<juce::AudioProcessorParameter*> controlParameters (juce::AudioPluginInstance& plugin)
 {
     juce::Array<juce::AudioProcessorParameter*> result;

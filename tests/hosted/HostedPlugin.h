@@ -56,6 +56,9 @@ void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSiz
 // get their events even though the tests block the message thread.
 void pumpMessages (int milliseconds);
 
+// Delivers what is waiting on the message loop, without waiting for more.
+void dispatchPendingMessages();
+
 // The instance's control parameters as the host sees them: everything but
 // the host bypass and read-only meters.
 juce::Array<juce::AudioProcessorParameter*> controlParameters (juce::AudioPluginInstance& plugin);
