@@ -181,3 +181,36 @@ TEST (ProcessorLayout, ARefusedLayoutIsNotApplied)
 
 } // namespace
 } // namespace TKA::test::audiopath
+
+namespace TKA::test::audiopath
+{
+namespace
+{
+TEST (ProcessorLayout, MoreChannelsThanTheModelHoldsAreRefusedBeforeTheyReachIt)
+{
+    auto p = fromFactory();
+    p->setPlayConfigDetails (10, 10, 48000.0, 256);
+    EXPECT_EQ (p->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
+
+    p->prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p->lastNumInputs.load(), 2);
+    EXPECT_EQ (p->dsp->numInputs, 2);
+    EXPECT_EQ (p->dsp->numOutputs, 2);
+
+    // A host handing over a wider buffer anyway: the model runs the channels
+    // it was prepared for and leaves the rest alone.
+    juce::AudioBuffer<float> wide (10, 256);
+    for (int c = 0; c < 10; ++c)
+        for (int i = 0; i < 256; ++i)
+            wide.setSample (c, i, 0.1f * (float) (c + 1));
+    juce::MidiBuffer midi;
+    p->processBlock (wide, midi);
+    p->processBlockBypassed (wide, midi);
+
+    for (int c = 2; c < 10; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (wide.getSample (c, i), 0.1f * (float) (c + 1)) << c << " " << i;
+}
+} // namespace
+} // namespace TKA::test::audiopath
