@@ -246,69 +246,122 @@ double QuorvelDsp::getOutputParameterValue (int index) const
 }
 
 //==============================================================================
+namespace
+{
+    // The side chain's states, held in locals while a block runs so the
+    // serial chain never waits on a store and reload between sub-samples.
+    struct SideChainState
+    {
+        double highPass, shelf, coupling, bandPass1, bandPass2, conductance, ratio;
+    };
+
+    // One oversampled step: the scaled channel mean (mean times the
+    // peak-reduction taper) in, the cell's gain out.
+    inline double sideChainKernel (const QuorvelDsp& d, SideChainState& st, double scaledMean,
+                                   const GainCellCoefficients& cell) noexcept
+    {
+        double s = scaledMean * st.ratio;
+        s = processFirstOrder (d.sideChainHighPass, s, st.highPass);
+        s = d.sideChainShaper.process (s);
+        s = processFirstOrder (d.sideChainShelf, s, st.shelf);
+        s = processFirstOrder (d.couplingHighPass, s, st.coupling);
+        s = d.driveCurve.process (s);
+        const double y = processBiquad (d.sideChainBandPass, s, st.bandPass1, st.bandPass2);
+
+        const double target = detectorTarget (y, d.detectorExponent, d.detectorScale);
+        st.conductance = detectorStep (st.conductance, target, d.riseRate, d.fallRate);
+
+        const auto out = cell (st.conductance);
+        st.ratio = out.ratio;
+        return out.gain;
+    }
+
+    // The input side of one base sample: dry line, input stage and
+    // interpolation. It depends on nothing the side chain computes, so the
+    // model runs it one sample ahead, alongside the side chain's steps.
+    struct FrontEnd
+    {
+        double dry[QuorvelDsp::maxChannels];
+        double u[QuorvelDsp::maxChannels][4];
+        double mean[4];
+        double inputPeak;
+    };
+} // namespace
+
 double QuorvelDsp::sideChainStep (double mean) noexcept
 {
-    double s = (mean * smoothedParams.current[2]) * dividerRatio;
-    s = processFirstOrder (sideChainHighPass, s, sideChainHighPassState);
-    s = sideChainShaper.process (s);
-    s = processFirstOrder (sideChainShelf, s, shelfState);
-    s = processFirstOrder (couplingHighPass, s, couplingState);
-    s = driveCurve.process (s);
-    const double y = processBiquad (sideChainBandPass, s, bandPassState1, bandPassState2);
-
-    const double target = detectorTarget (y, detectorExponent, detectorScale);
-    cellConductance = detectorStep (cellConductance, target, riseRate, fallRate);
-
-    const auto cell = gainCellNetwork (cellConductance, darkConductance, smoothedParams.current[3]);
-    dividerRatio = cell.ratio;
-    cellGain = cell.gain;
+    SideChainState st { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
+                        cellConductance, dividerRatio };
+    const GainCellCoefficients cell (smoothedParams.current[3], darkConductance);
+    cellGain = sideChainKernel (*this, st, mean * smoothedParams.current[2], cell);
+    sideChainHighPassState = st.highPass;
+    shelfState = st.shelf;
+    couplingState = st.coupling;
+    bandPassState1 = st.bandPass1;
+    bandPassState2 = st.bandPass2;
+    cellConductance = st.conductance;
+    dividerRatio = st.ratio;
     return cellGain;
 }
 
-template <int F, typename Sample>
+template <int F, int N, typename Sample>
 void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    const int n = activeChannels();
+    // N > 0: the channel count is fixed at compile time so every channel
+    // loop unrolls; 0: any count up to maxChannels.
+    const int n = N > 0 ? N : activeChannels();
     const double inverseChannels = n > 0 ? 1.0 / n : 0.0;
     auto& sp = smoothedParams;
 
     const StageCore inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
     const StageCore outputStage { stageHighPass, inverseSampleRate, outputCoreRate, coreLeak };
 
-    double dry[maxChannels];
-    double u[maxChannels][4];
-    double wet[maxChannels][4];
+    SideChainState sc { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
+                        cellConductance, dividerRatio };
+    double gain = cellGain;
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int p = 0; p < 4; ++p)
-            sp.current[p] = (sp.target[p] - sp.current[p]) * sp.coefficient + sp.current[p];
-
-        double inputPeak = 0.0, gainMeter = 1.0, outputPeak = 0.0;
-        double mean[4] {};
-
-        // Input stage, then up to the oversampled rate.
+    // Input stage, then up to the oversampled rate, for base sample i.
+    auto inputSide = [&] (int i, FrontEnd& fe) noexcept {
+        fe.inputPeak = 0.0;
         for (int j = 0; j < n; ++j)
         {
             const double x = finiteOrZero (static_cast<double> (inputs[j][i]));
 
-            dry[j] = dryDelay->pushedAgo (j, dryDelayLength);
+            fe.dry[j] = dryDelay->pushedAgo (j, dryDelayLength);
             dryDelay->push (j, x);
 
             const double peak = x * peakMeterScale;
-            if (std::abs (inputPeak) < std::abs (peak))
-                inputPeak = peak;
+            if (std::abs (fe.inputPeak) < std::abs (peak))
+                fe.inputPeak = peak;
 
             const double w = inputStage.process (x, inputCoreState[j], inputHighPassState[j]);
             const double a = (w * inputStageGain) * oversamplingScale;
 
             upsamplerHistory->push (j, a);
-            interpolate<F> (upsamplerTaps, upsamplerHistory->window (j), u[j]);
+            interpolate<F> (upsamplerTaps, upsamplerHistory->window (j), fe.u[j]);
         }
 
+        for (int k = 0; k < F; ++k)
+            fe.mean[k] = 0.0;
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < F; ++k)
-                mean[k] = u[j][k] * inverseChannels + mean[k];
+                fe.mean[k] = fe.u[j][k] * inverseChannels + fe.mean[k];
+    };
+
+    FrontEnd fronts[2];
+    inputSide (0, fronts[0]);
+
+    double wet[maxChannels][4];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const FrontEnd& fe = fronts[i & 1];
+
+        for (int p = 0; p < 4; ++p)
+            sp.current[p] = (sp.target[p] - sp.current[p]) * sp.coefficient + sp.current[p];
+
+        double gainMeter = 1.0, outputPeak = 0.0;
+        const GainCellCoefficients cell (sp.current[3], darkConductance);
 
         // The decimator reads only sub-samples of earlier base samples, so its
         // sum runs alongside the side chain's serial chain, one run per step.
@@ -323,20 +376,24 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
         // The linked side chain sets the gain for every channel's gain path.
         for (int k = 0; k < F; ++k)
         {
-            const double gain = sideChainStep (mean[k]);
+            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], cell);
 
             for (int j = 0; j < n; ++j)
                 decimatorSum[j] = decimateRun<F> (downsamplerTaps, decimatorWindow[j], decimatorSum[j], k);
 
             for (int j = 0; j < n; ++j)
             {
-                double v = (u[j][k] * gain) * sp.current[1];
+                double v = (fe.u[j][k] * gain) * sp.current[1];
                 v = processFirstOrder (gainPathHighPass, v, gainPathHighPassState[j]);
                 v = outputShaper.process (v);
                 wet[j][k] = processFirstOrder (postShaperHighPass, v, postShaperHighPassState[j]);
             }
 
             gainMeter = std::min (gainMeter, gain * gainMeterScale);
+
+            // The next base sample's input side, while this chain runs.
+            if (k == 0 && i + 1 < numSamples)
+                inputSide (i + 1, fronts[(i + 1) & 1]);
         }
 
         // Back to the base rate, output stage, power crossfade.
@@ -353,12 +410,12 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
             if (std::abs (outputPeak) < std::abs (peak))
                 outputPeak = peak;
 
-            const double out = (wetOut - dry[j]) * sp.current[0] + dry[j];
+            const double out = (wetOut - fe.dry[j]) * sp.current[0] + fe.dry[j];
             outputs[j][i] = static_cast<Sample> (out);
         }
 
         // Needle ballistics, direct form I.
-        const double meter[3] { inputPeak, gainMeter, outputPeak };
+        const double meter[3] { fe.inputPeak, gainMeter, outputPeak };
         const double x = std::abs (meter[meterSource]);
         const auto& nf = needleFilter;
         const double y = nf.b0 * x + nf.b1 * needleX1 + nf.b2 * needleX2 - nf.a1 * needleY1 - nf.a2 * needleY2;
@@ -368,6 +425,15 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
         needleX1 = x;
         needleValue.store (y);
     }
+
+    sideChainHighPassState = sc.highPass;
+    shelfState = sc.shelf;
+    couplingState = sc.coupling;
+    bandPassState1 = sc.bandPass1;
+    bandPassState2 = sc.bandPass2;
+    cellConductance = sc.conductance;
+    dividerRatio = sc.ratio;
+    cellGain = gain;
 }
 
 template <typename Sample>
@@ -376,6 +442,17 @@ void QuorvelDsp::silenceUnmodelledChannels (int numSamples, Sample* const* outpu
     const int configured = std::min (numInputs, numOutputs);
     for (int c = maxChannels; c < configured; ++c)
         std::fill (outputs[c], outputs[c] + numSamples, Sample (0));
+}
+
+template <int F, typename Sample>
+void QuorvelDsp::runModelFor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    switch (activeChannels())
+    {
+        case 1: runModelAt<F, 1> (numSamples, inputs, outputs); break;
+        case 2: runModelAt<F, 2> (numSamples, inputs, outputs); break;
+        default: runModelAt<F, 0> (numSamples, inputs, outputs); break;
+    }
 }
 
 template <typename Sample>
@@ -388,9 +465,9 @@ void QuorvelDsp::runModel (int numSamples, const Sample* const* inputs, Sample* 
 
     switch (oversamplingFactor)
     {
-        case 4: runModelAt<4> (numSamples, inputs, outputs); break;
-        case 2: runModelAt<2> (numSamples, inputs, outputs); break;
-        case 1: runModelAt<1> (numSamples, inputs, outputs); break;
+        case 4: runModelFor<4> (numSamples, inputs, outputs); break;
+        case 2: runModelFor<2> (numSamples, inputs, outputs); break;
+        case 1: runModelFor<1> (numSamples, inputs, outputs); break;
         default: return; // not prepared yet
     }
 

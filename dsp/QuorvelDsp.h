@@ -109,6 +109,9 @@ private:
     void runModel (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
     template <int F, typename Sample>
+    void runModelFor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+
+    template <int F, int N, typename Sample>
     void runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
     template <typename Sample>
