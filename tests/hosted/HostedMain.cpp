@@ -2,6 +2,9 @@
 // started on the main thread, which is also the message thread.
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "hosted/HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,13 @@ namespace
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        // Opens the display, so the framework's handlers go in first and ours last.
+        juce::Desktop::getInstance().getDisplays();
+        TKA::test::ignoreXErrors();
+    }
     void TearDown() override { juceInit.reset(); }
 
 private:
