@@ -114,6 +114,9 @@ private:
     template <int F, int N, typename Sample>
     void runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
+    template <int F, typename Sample>
+    void runStereoAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+
     template <typename Sample>
     void runBypass (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define TKA_PAIR_SSE2 1
+#else
+ #define TKA_PAIR_SSE2 0
+#endif
+
+namespace TKA
+{
+
+// Two doubles, one per stereo channel, worked on together. Each lane rounds
+// exactly as the scalar code would (no fused multiply-add), so a stereo pass
+// gives the same bits as two mono ones.
+struct Pair
+{
+#if TKA_PAIR_SSE2
+    __m128d v;
+
+    static Pair of (double left, double right) noexcept { return { _mm_set_pd (right, left) }; }
+    static Pair fill (double x) noexcept { return { _mm_set1_pd (x) }; }
+    static Pair load (const double* p) noexcept { return { _mm_loadu_pd (p) }; }
+    static Pair gather (const double* left, const double* right) noexcept
+    {
+        return { _mm_loadh_pd (_mm_load_sd (left), right) };
+    }
+
+    void store (double* p) const noexcept { _mm_storeu_pd (p, v); }
+    double left() const noexcept { return _mm_cvtsd_f64 (v); }
+    double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+
+    friend Pair operator+ (Pair a, Pair b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+    friend Pair operator- (Pair a, Pair b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+    friend Pair operator* (Pair a, Pair b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+    friend Pair operator/ (Pair a, Pair b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+
+    // std::max (lower, x) and std::min (x, upper) per lane, NaN included.
+    friend Pair atLeast (Pair lower, Pair x) noexcept { return { _mm_max_pd (x.v, lower.v) }; }
+    friend Pair atMost (Pair x, Pair upper) noexcept { return { _mm_min_pd (upper.v, x.v) }; }
+#else
+    double l, r;
+
+    static Pair of (double left, double right) noexcept { return { left, right }; }
+    static Pair fill (double x) noexcept { return { x, x }; }
+    static Pair load (const double* p) noexcept { return { p[0], p[1] }; }
+    static Pair gather (const double* left, const double* right) noexcept { return { *left, *right }; }
+
+    void store (double* p) const noexcept { p[0] = l; p[1] = r; }
+    double left() const noexcept { return l; }
+    double right() const noexcept { return r; }
+
+    friend Pair operator+ (Pair a, Pair b) noexcept { return { a.l + b.l, a.r + b.r }; }
+    friend Pair operator- (Pair a, Pair b) noexcept { return { a.l - b.l, a.r - b.r }; }
+    friend Pair operator* (Pair a, Pair b) noexcept { return { a.l * b.l, a.r * b.r }; }
+    friend Pair operator/ (Pair a, Pair b) noexcept { return { a.l / b.l, a.r / b.r }; }
+
+    friend Pair atLeast (Pair lower, Pair x) noexcept
+    {
+        return { lower.l < x.l ? x.l : lower.l, lower.r < x.r ? x.r : lower.r };
+    }
+    friend Pair atMost (Pair x, Pair upper) noexcept
+    {
+        return { upper.l < x.l ? upper.l : x.l, upper.r < x.r ? upper.r : x.r };
+    }
+#endif
+};
+
+} // namespace TKA
