@@ -333,6 +333,27 @@ TEST_F (ProductEditor, AfterTheEditorIsGoneParametersStillChange)
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
 }
 
+TEST_F (ProductEditor, WithoutASettingsFileOpensWithTheDefaultsAndWritesNothing)
+{
+    const juce::File file (editor->menu.settingsPath);
+    editor.reset();
+
+    // Another test of this process may have left a file: keep it aside.
+    juce::MemoryBlock kept;
+    const bool hadFile = file.existsAsFile() && file.loadFileAsData (kept);
+    file.deleteFile();
+
+    editor.reset (dynamic_cast<QuorvelEditor*> (processor->createEditorIfNeeded()));
+    EXPECT_EQ (editor->menu.knobMode, Menu::linearId);
+    EXPECT_EQ (editor->menu.knobSensitivity, Menu::normalId);
+    EXPECT_EQ (editor->menu.guiSize, Menu::mId);
+    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
+    EXPECT_FALSE (file.exists());
+
+    if (hadFile)
+        file.replaceWithData (kept.getData(), kept.getSize());
+}
+
 //==============================================================================
 TEST_F (ProductEditor, TheHotspotShowsTheAboutPanelAndAClickSendsItBack)
 {
@@ -473,13 +494,22 @@ TEST_F (EditorTimer, ALampLightsAtOneRepaintsOnceAndUnlightsOnNaN)
     pumpMessages (50);
     window.flushRepaints();
 
+    // A lamp that no one registers, beside the other: whatever repaints the
+    // whole window (a late exposure under load) paints both.
+    auto* sentinel = new CountingLamp();
+    sentinel->setBounds (30, 10, 12, 12);
+    editor.addAndMakeVisible (sentinel);
+    editor.lamps.set (2, sentinel);
+    processor.meterDsp.meterValues[2] = 0.0;
+    window.flushRepaints();
+
     const auto tick = [&] (double value)
     {
         processor.meterDsp.meterValues[1] = value;
-        const int before = lamp->paints;
+        const int before = lamp->paints - sentinel->paints;
         editor.timerCallback();
         window.flushRepaints();
-        return lamp->paints - before;
+        return lamp->paints - sentinel->paints - before;
     };
 
     EXPECT_EQ (tick (0.999), 0);
@@ -495,7 +525,7 @@ TEST_F (EditorTimer, ALampLightsAtOneRepaintsOnceAndUnlightsOnNaN)
     // Each tick asks the DSP once per meter and once per lamp.
     const int reads = processor.meterDsp.meterReads;
     editor.timerCallback();
-    EXPECT_EQ (processor.meterDsp.meterReads, reads + 2);
+    EXPECT_EQ (processor.meterDsp.meterReads, reads + 3);
 }
 
 TEST_F (EditorTimer, AnUnknownParameterLeavesTheControlShownButUnattached)
