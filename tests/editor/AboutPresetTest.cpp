@@ -194,9 +194,13 @@ TEST (PresetSelector, ASelectionReallyLoadsTheFactoryPreset)
 
     EXPECT_EQ (base.getCurrentProgram(), 6);
     for (int i = 0; i < base.presets[6].numValues; ++i)
+    {
         if (auto* p = base.valueTreeState.getParameter (base.paramIds[i]))
+        {
             EXPECT_NEAR (p->getValue(), p->convertTo0to1 (p->convertFrom0to1 (base.presets[6].values[i])), 1.0e-6f)
                 << base.paramIds[i];
+        }
+    }
 }
 
 } // namespace
