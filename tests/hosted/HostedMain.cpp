@@ -23,7 +23,11 @@ public:
         juce::Desktop::getInstance().getDisplays();
         TKA::test::ignoreXErrors();
     }
-    void TearDown() override { juceInit.reset(); }
+    void TearDown() override
+    {
+        TKA::test::releaseFormatManager();
+        juceInit.reset();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;

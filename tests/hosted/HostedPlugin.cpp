@@ -30,16 +30,30 @@ juce::File pluginBundle (Format format)
     return juce::File (format == Format::vst3 ? QUORVEL_VST3_PATH : QUORVEL_LV2_PATH);
 }
 
+namespace
+{
+std::unique_ptr<juce::AudioPluginFormatManager> theFormatManager;
+
+// Folders the current LV2 world has loaded.
+juce::StringArray loadedLv2Folders;
+} // namespace
+
 juce::AudioPluginFormatManager& formatManager()
 {
-    static juce::AudioPluginFormatManager* manager = []
+    if (theFormatManager == nullptr)
     {
-        auto* m = new juce::AudioPluginFormatManager();
-        m->addFormat (new juce::VST3PluginFormat());
-        m->addFormat (new juce::LV2PluginFormat());
-        return m;
-    }();
-    return *manager;
+        theFormatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        theFormatManager->addFormat (new juce::VST3PluginFormat());
+        theFormatManager->addFormat (new juce::LV2PluginFormat());
+    }
+
+    return *theFormatManager;
+}
+
+void releaseFormatManager()
+{
+    theFormatManager.reset();
+    loadedLv2Folders.clear();
 }
 
 namespace
@@ -74,12 +88,10 @@ juce::String lv2UriOf (const juce::File& bundle)
 // makes it warn about reloading the plug-in.
 void loadLv2Folder (juce::AudioPluginFormat& lv2, const juce::File& folder)
 {
-    static juce::StringArray loaded;
-
-    if (! loaded.contains (folder.getFullPathName()))
+    if (! loadedLv2Folders.contains (folder.getFullPathName()))
     {
         lv2.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false);
-        loaded.add (folder.getFullPathName());
+        loadedLv2Folders.add (folder.getFullPathName());
     }
 }
 } // namespace

@@ -36,8 +36,12 @@ struct FormatName
 // environment override the paths the build compiled in.
 juce::File pluginBundle (Format format);
 
-// The single format manager of the test process (VST3 and LV2 only).
+// The format manager of the test process (VST3 and LV2 only), made on first use.
 juce::AudioPluginFormatManager& formatManager();
+
+// Deletes it (with the LV2 world it holds); the test runner does so before
+// the framework shuts down.
+void releaseFormatManager();
 
 // Scans the built bundle. Fails the current test (and returns an empty
 // description) when the bundle holds no plug-in.
