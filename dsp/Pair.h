@@ -15,6 +15,8 @@ namespace TKA
 // gives the same bits as two mono ones.
 struct Pair
 {
+    static constexpr int lanes = 2;
+
 #if TKA_PAIR_SSE2
     __m128d v;
 
@@ -64,6 +66,29 @@ struct Pair
         return { upper.l < x.l ? upper.l : x.l, upper.r < x.r ? upper.r : x.r };
     }
 #endif
+};
+
+// One channel with the same interface, so one loop serves mono and stereo.
+struct Single
+{
+    static constexpr int lanes = 1;
+
+    double v;
+
+    static Single of (double left, double) noexcept { return { left }; }
+    static Single fill (double x) noexcept { return { x }; }
+    static Single gather (const double* left, const double*) noexcept { return { *left }; }
+
+    double left() const noexcept { return v; }
+    double right() const noexcept { return v; }
+
+    friend Single operator+ (Single a, Single b) noexcept { return { a.v + b.v }; }
+    friend Single operator- (Single a, Single b) noexcept { return { a.v - b.v }; }
+    friend Single operator* (Single a, Single b) noexcept { return { a.v * b.v }; }
+    friend Single operator/ (Single a, Single b) noexcept { return { a.v / b.v }; }
+
+    friend Single atLeast (Single lower, Single x) noexcept { return { lower.v < x.v ? x.v : lower.v }; }
+    friend Single atMost (Single x, Single upper) noexcept { return { upper.v < x.v ? upper.v : x.v }; }
 };
 
 } // namespace TKA

@@ -439,154 +439,167 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
 
 namespace
 {
-    // The per-channel sections with both stereo channels in one Pair; the
-    // coefficients are broadcast once per block.
-    struct PairFirstOrder
+    // The per-channel sections on a Pair (both stereo channels) or a Single
+    // (mono); the coefficients are broadcast once per block.
+    template <typename L>
+    struct LaneFirstOrder
     {
-        explicit PairFirstOrder (const FilterCoefficients& f) noexcept
-            : b0 (Pair::fill (f.b0)), b1 (Pair::fill (f.b1)), a1 (Pair::fill (f.a1)) {}
+        explicit LaneFirstOrder (const FilterCoefficients& f) noexcept
+            : b0 (L::fill (f.b0)), b1 (L::fill (f.b1)), a1 (L::fill (f.a1)) {}
 
-        Pair process (Pair x, Pair& s) const noexcept
+        L process (L x, L& s) const noexcept
         {
-            const Pair y = b0 * x + s;
+            const L y = b0 * x + s;
             s = b1 * x - a1 * y;
             return y;
         }
 
-        Pair b0, b1, a1;
+        L b0, b1, a1;
     };
 
-    struct PairShaper
+    template <typename L>
+    struct LaneShaper
     {
-        explicit PairShaper (const Shaper& shaper) noexcept
-            : lower (Pair::fill (shaper.lower)), upper (Pair::fill (shaper.upper))
+        explicit LaneShaper (const Shaper& shaper) noexcept
+            : lower (L::fill (shaper.lower)), upper (L::fill (shaper.upper))
         {
             for (int i = 0; i <= shaperDegree; ++i)
-                c[i] = Pair::fill (shaper.coefficients[i]);
+                c[i] = L::fill (shaper.coefficients[i]);
         }
 
-        Pair process (Pair x) const noexcept
+        L process (L x) const noexcept
         {
             x = atLeast (lower, x);
             x = atMost (x, upper);
 
-            const Pair x2 = x * x;
-            const Pair x3 = x * x2;
-            const Pair x4 = x * x3;
-            const Pair x5 = x * x4;
-            const Pair x6 = x * x5;
-            const Pair x7 = x * x6;
+            const L x2 = x * x;
+            const L x3 = x * x2;
+            const L x4 = x * x3;
+            const L x5 = x * x4;
+            const L x6 = x * x5;
+            const L x7 = x * x6;
             return c[0] + c[1] * x + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5 + c[6] * x6 + c[7] * x7;
         }
 
-        Pair lower, upper;
-        Pair c[shaperDegree + 1];
+        L lower, upper;
+        L c[shaperDegree + 1];
     };
 
-    struct PairStageCore
+    template <typename L>
+    struct LaneStageCore
     {
-        PairStageCore (const FilterCoefficients& highPass, double inverseSampleRate, double coreRate, double coreLeak) noexcept
-            : filter (highPass), inverseRate (Pair::fill (inverseSampleRate)), rate (Pair::fill (coreRate)),
-              leak (Pair::fill (coreLeak)) {}
+        LaneStageCore (const FilterCoefficients& highPass, double inverseSampleRate, double coreRate, double coreLeak) noexcept
+            : filter (highPass), inverseRate (L::fill (inverseSampleRate)), rate (L::fill (coreRate)),
+              leak (L::fill (coreLeak)) {}
 
-        Pair process (Pair x, Pair& coreState, Pair& highPassState) const noexcept
+        L process (L x, L& coreState, L& highPassState) const noexcept
         {
-            Pair s = coreState;
-            const Pair s2 = s * s;
-            const Pair driven = (Pair::fill (1.0) - s2 * s2) * x;
-            const Pair w = filter.process (driven, highPassState);
+            L s = coreState;
+            const L s2 = s * s;
+            const L driven = (L::fill (1.0) - s2 * s2) * x;
+            const L w = filter.process (driven, highPassState);
             s = ((w * inverseRate) * rate - leak * s) + s;
-            s = atLeast (Pair::fill (-1.0), s);
-            s = atMost (s, Pair::fill (1.0));
+            s = atLeast (L::fill (-1.0), s);
+            s = atMost (s, L::fill (1.0));
             coreState = s;
             return w;
         }
 
-        PairFirstOrder filter;
-        Pair inverseRate, rate, leak;
+        LaneFirstOrder<L> filter;
+        L inverseRate, rate, leak;
     };
 
-    struct StereoFrontEnd
+    template <typename L>
+    struct LaneFrontEnd
     {
         double dry[2];
-        Pair u[4];
+        L u[4];
         double mean[4];
         double inputPeak;
     };
 
-    inline Pair loadPair (const double* states) noexcept { return Pair::of (states[0], states[1]); }
-    inline void storePair (Pair p, double* states) noexcept
+    template <typename L>
+    L loadLanes (const double* states) noexcept { return L::of (states[0], L::lanes == 2 ? states[1] : 0.0); }
+
+    template <typename L>
+    void storeLanes (L p, double* states) noexcept
     {
         states[0] = p.left();
-        states[1] = p.right();
+        if constexpr (L::lanes == 2)
+            states[1] = p.right();
     }
 } // namespace
 
-// The stereo model: the same sums in the same order per channel as the
-// general loop, with the two channels side by side.
-template <int F, typename Sample>
-void QuorvelDsp::runStereoAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
+// The mono and stereo model: the same sums in the same order per channel as
+// the general loop, with the two channels side by side in stereo.
+template <int F, typename L, typename Sample>
+void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    constexpr double inverseChannels = 0.5;
+    constexpr bool stereo = L::lanes == 2;
+    constexpr double inverseChannels = stereo ? 0.5 : 1.0;
     constexpr int decimatorLength = 32 * F + 1;
     auto& sp = smoothedParams;
 
-    const PairStageCore inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
-    const PairStageCore outputStage { stageHighPass, inverseSampleRate, outputCoreRate, coreLeak };
-    const PairFirstOrder gainPathFilter { gainPathHighPass };
-    const PairFirstOrder postShaperFilter { postShaperHighPass };
-    const PairShaper shaper { outputShaper };
-    const Pair inputGain = Pair::fill (inputStageGain);
-    const Pair scale = Pair::fill (oversamplingScale);
-    const Pair outputGain = Pair::fill (outputStageGain);
+    const LaneStageCore<L> inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
+    const LaneStageCore<L> outputStage { stageHighPass, inverseSampleRate, outputCoreRate, coreLeak };
+    const LaneFirstOrder<L> gainPathFilter { gainPathHighPass };
+    const LaneFirstOrder<L> postShaperFilter { postShaperHighPass };
+    const LaneShaper<L> shaper { outputShaper };
+    const L inputGain = L::fill (inputStageGain);
+    const L scale = L::fill (oversamplingScale);
+    const L outputGain = L::fill (outputStageGain);
 
-    Pair upTaps[upsamplerTapCount][4];
+    L upTaps[upsamplerTapCount][4];
     for (int t = 0; t < upsamplerTapCount; ++t)
         for (int k = 0; k < F; ++k)
-            upTaps[t][k] = Pair::fill (upsamplerTaps[k][t]);
-    Pair downTaps[decimatorLength];
+            upTaps[t][k] = L::fill (upsamplerTaps[k][t]);
+    L downTaps[decimatorLength];
     for (int t = 0; t < decimatorLength; ++t)
-        downTaps[t] = Pair::fill (downsamplerTaps[t]);
+        downTaps[t] = L::fill (downsamplerTaps[t]);
 
-    Pair inputCore = loadPair (inputCoreState), inputHighPass = loadPair (inputHighPassState);
-    Pair outputCore = loadPair (outputCoreState), outputHighPass = loadPair (outputHighPassState);
-    Pair gainPathState = loadPair (gainPathHighPassState), postShaperState = loadPair (postShaperHighPassState);
+    L inputCore = loadLanes<L> (inputCoreState), inputHighPass = loadLanes<L> (inputHighPassState);
+    L outputCore = loadLanes<L> (outputCoreState), outputHighPass = loadLanes<L> (outputHighPassState);
+    L gainPathState = loadLanes<L> (gainPathHighPassState), postShaperState = loadLanes<L> (postShaperHighPassState);
 
     SideChainState sc { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
                         cellConductance, dividerRatio };
     double gain = cellGain;
 
-    auto inputSide = [&] (int i, StereoFrontEnd& fe) noexcept {
+    auto inputSide = [&] (int i, LaneFrontEnd<L>& fe) noexcept {
         const double x0 = finiteOrZero (static_cast<double> (inputs[0][i]));
-        const double x1 = finiteOrZero (static_cast<double> (inputs[1][i]));
+        const double x1 = stereo ? finiteOrZero (static_cast<double> (inputs[stereo ? 1 : 0][i])) : 0.0;
 
         fe.dry[0] = dryDelay->pushedAgo (0, dryDelayLength);
         dryDelay->push (0, x0);
-        fe.dry[1] = dryDelay->pushedAgo (1, dryDelayLength);
-        dryDelay->push (1, x1);
+        if constexpr (stereo)
+        {
+            fe.dry[1] = dryDelay->pushedAgo (1, dryDelayLength);
+            dryDelay->push (1, x1);
+        }
 
         fe.inputPeak = 0.0;
-        for (const double x : { x0, x1 })
+        for (int j = 0; j < L::lanes; ++j)
         {
-            const double peak = x * peakMeterScale;
+            const double peak = (j == 0 ? x0 : x1) * peakMeterScale;
             if (std::abs (fe.inputPeak) < std::abs (peak))
                 fe.inputPeak = peak;
         }
 
-        const Pair w = inputStage.process (Pair::of (x0, x1), inputCore, inputHighPass);
-        const Pair a = (w * inputGain) * scale;
+        const L w = inputStage.process (L::of (x0, x1), inputCore, inputHighPass);
+        const L a = (w * inputGain) * scale;
         upsamplerHistory->push (0, a.left());
-        upsamplerHistory->push (1, a.right());
+        if constexpr (stereo)
+            upsamplerHistory->push (1, a.right());
 
         // Summed from the current input backwards, as interpolate() does.
         const double* recent0 = upsamplerHistory->window (0) + (upsamplerTapCount - 1);
-        const double* recent1 = upsamplerHistory->window (1) + (upsamplerTapCount - 1);
-        Pair sum[4];
+        const double* recent1 = upsamplerHistory->window (stereo ? 1 : 0) + (upsamplerTapCount - 1);
+        L sum[4];
         for (int k = 0; k < F; ++k)
-            sum[k] = Pair::fill (0.0);
+            sum[k] = L::fill (0.0);
         for (int t = 0; t < upsamplerTapCount; ++t)
         {
-            const Pair x = Pair::gather (recent0 - t, recent1 - t);
+            const L x = L::gather (recent0 - t, recent1 - t);
             for (int k = 0; k < F; ++k)
                 sum[k] = upTaps[t][k] * x + sum[k];
         }
@@ -594,38 +607,38 @@ void QuorvelDsp::runStereoAt (int numSamples, const Sample* const* inputs, Sampl
         for (int k = 0; k < F; ++k)
         {
             fe.u[k] = sum[k];
-            const Pair m = sum[k] * Pair::fill (inverseChannels);
-            fe.mean[k] = m.right() + (m.left() + 0.0);
+            const L m = sum[k] * L::fill (inverseChannels);
+            fe.mean[k] = stereo ? m.right() + (m.left() + 0.0) : m.left() + 0.0;
         }
     };
 
-    StereoFrontEnd fronts[2];
+    LaneFrontEnd<L> fronts[2];
     inputSide (0, fronts[0]);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const StereoFrontEnd& fe = fronts[i & 1];
+        const LaneFrontEnd<L>& fe = fronts[i & 1];
 
         for (int p = 0; p < 4; ++p)
             sp.current[p] = (sp.target[p] - sp.current[p]) * sp.coefficient + sp.current[p];
 
         double gainMeter = 1.0;
         const GainCellCoefficients cell (sp.current[3], darkConductance);
-        const Pair gainControl = Pair::fill (sp.current[1]);
+        const L gainControl = L::fill (sp.current[1]);
 
         const double* history0 = downsamplerHistory->window (0) + decimatorLength;
-        const double* history1 = downsamplerHistory->window (1) + decimatorLength;
-        Pair decimatorSum = downTaps[0] * Pair::gather (history0 - decimatorLength, history1 - decimatorLength);
+        const double* history1 = downsamplerHistory->window (stereo ? 1 : 0) + decimatorLength;
+        L decimatorSum = downTaps[0] * L::gather (history0 - decimatorLength, history1 - decimatorLength);
 
-        Pair wet[4];
+        L wet[4];
         for (int k = 0; k < F; ++k)
         {
             gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], cell);
 
             for (int t = 32 * k + 1; t < 32 * k + 33; ++t)
-                decimatorSum = decimatorSum + downTaps[t] * Pair::gather (history0 - t, history1 - t);
+                decimatorSum = decimatorSum + downTaps[t] * L::gather (history0 - t, history1 - t);
 
-            Pair v = (fe.u[k] * Pair::fill (gain)) * gainControl;
+            L v = (fe.u[k] * L::fill (gain)) * gainControl;
             v = gainPathFilter.process (v, gainPathState);
             v = shaper.process (v);
             wet[k] = postShaperFilter.process (v, postShaperState);
@@ -636,26 +649,28 @@ void QuorvelDsp::runStereoAt (int numSamples, const Sample* const* inputs, Sampl
                 inputSide (i + 1, fronts[(i + 1) & 1]);
         }
 
-        const Pair dec = decimatorSum / scale;
+        const L dec = decimatorSum / scale;
         for (int k = 0; k < F; ++k)
             downsamplerHistory->push (0, wet[k].left());
-        for (int k = 0; k < F; ++k)
-            downsamplerHistory->push (1, wet[k].right());
+        if constexpr (stereo)
+            for (int k = 0; k < F; ++k)
+                downsamplerHistory->push (1, wet[k].right());
 
-        const Pair wetOut = outputStage.process (dec, outputCore, outputHighPass) * outputGain;
+        const L wetOut = outputStage.process (dec, outputCore, outputHighPass) * outputGain;
 
         double outputPeak = 0.0;
-        for (const double w : { wetOut.left(), wetOut.right() })
+        for (int j = 0; j < L::lanes; ++j)
         {
-            const double peak = w * peakMeterScale;
+            const double peak = (j == 0 ? wetOut.left() : wetOut.right()) * peakMeterScale;
             if (std::abs (outputPeak) < std::abs (peak))
                 outputPeak = peak;
         }
 
-        const Pair dry = Pair::of (fe.dry[0], fe.dry[1]);
-        const Pair out = (wetOut - dry) * Pair::fill (sp.current[0]) + dry;
+        const L dry = L::of (fe.dry[0], stereo ? fe.dry[1] : 0.0);
+        const L out = (wetOut - dry) * L::fill (sp.current[0]) + dry;
         outputs[0][i] = static_cast<Sample> (out.left());
-        outputs[1][i] = static_cast<Sample> (out.right());
+        if constexpr (stereo)
+            outputs[stereo ? 1 : 0][i] = static_cast<Sample> (out.right());
 
         // Needle ballistics, direct form I.
         const double meter[3] { fe.inputPeak, gainMeter, outputPeak };
@@ -669,12 +684,12 @@ void QuorvelDsp::runStereoAt (int numSamples, const Sample* const* inputs, Sampl
         needleValue.store (y);
     }
 
-    storePair (inputCore, inputCoreState);
-    storePair (inputHighPass, inputHighPassState);
-    storePair (outputCore, outputCoreState);
-    storePair (outputHighPass, outputHighPassState);
-    storePair (gainPathState, gainPathHighPassState);
-    storePair (postShaperState, postShaperHighPassState);
+    storeLanes (inputCore, inputCoreState);
+    storeLanes (inputHighPass, inputHighPassState);
+    storeLanes (outputCore, outputCoreState);
+    storeLanes (outputHighPass, outputHighPassState);
+    storeLanes (gainPathState, gainPathHighPassState);
+    storeLanes (postShaperState, postShaperHighPassState);
 
     sideChainHighPassState = sc.highPass;
     shelfState = sc.shelf;
@@ -699,8 +714,8 @@ void QuorvelDsp::runModelFor (int numSamples, const Sample* const* inputs, Sampl
 {
     switch (activeChannels())
     {
-        case 1: runModelAt<F, 1> (numSamples, inputs, outputs); break;
-        case 2: runStereoAt<F> (numSamples, inputs, outputs); break;
+        case 1: runLanesAt<F, Single> (numSamples, inputs, outputs); break;
+        case 2: runLanesAt<F, Pair> (numSamples, inputs, outputs); break;
         default: runModelAt<F, 0> (numSamples, inputs, outputs); break;
     }
 }

@@ -114,8 +114,8 @@ private:
     template <int F, int N, typename Sample>
     void runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
-    template <int F, typename Sample>
-    void runStereoAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int F, typename Lanes, typename Sample>
+    void runLanesAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
     template <typename Sample>
     void runBypass (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
