@@ -259,7 +259,7 @@ namespace
     // One oversampled step: the scaled channel mean (mean times the
     // peak-reduction taper) in, the cell's gain out.
     inline double sideChainKernel (const QuorvelDsp& d, SideChainState& st, double scaledMean,
-                                   const GainCellCoefficients& cell) noexcept
+                                   const DetectorCell& detector, const GainCellCoefficients& cell) noexcept
     {
         double s = scaledMean * st.ratio;
         s = processFirstOrder (d.sideChainHighPass, s, st.highPass);
@@ -269,10 +269,7 @@ namespace
         s = d.driveCurve.process (s);
         const double y = processBiquad (d.sideChainBandPass, s, st.bandPass1, st.bandPass2);
 
-        const double target = detectorTarget (y, d.detectorExponent, d.detectorScale);
-        st.conductance = detectorStep (st.conductance, target, d.riseRate, d.fallRate);
-
-        const auto out = cell (st.conductance);
+        const auto out = detector.step (st.conductance, y, cell);
         st.ratio = out.ratio;
         return out.gain;
     }
@@ -294,7 +291,8 @@ double QuorvelDsp::sideChainStep (double mean) noexcept
     SideChainState st { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
                         cellConductance, dividerRatio };
     const GainCellCoefficients cell (smoothedParams.current[3], darkConductance);
-    cellGain = sideChainKernel (*this, st, mean * smoothedParams.current[2], cell);
+    const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
+    cellGain = sideChainKernel (*this, st, mean * smoothedParams.current[2], detector, cell);
     sideChainHighPassState = st.highPass;
     shelfState = st.shelf;
     couplingState = st.coupling;
@@ -319,6 +317,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
 
     SideChainState sc { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
                         cellConductance, dividerRatio };
+    const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
     double gain = cellGain;
 
     // Input stage, then up to the oversampled rate, for base sample i.
@@ -377,7 +376,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
         // The linked side chain sets the gain for every channel's gain path.
         for (int k = 0; k < F; ++k)
         {
-            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], cell);
+            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], detector, cell);
 
             for (int j = 0; j < n; ++j)
                 decimatorSum[j] = decimateRun<F> (downsamplerTaps, decimatorWindow[j], decimatorSum[j], k);
@@ -563,6 +562,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
 
     SideChainState sc { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
                         cellConductance, dividerRatio };
+    const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
     double gain = cellGain;
 
     auto inputSide = [&] (int i, LaneFrontEnd<L>& fe) noexcept {
@@ -633,7 +633,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
         L wet[4];
         for (int k = 0; k < F; ++k)
         {
-            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], cell);
+            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], detector, cell);
 
             for (int t = 32 * k + 1; t < 32 * k + 33; ++t)
                 decimatorSum = decimatorSum + downTaps[t] * L::gather (history0 - t, history1 - t);

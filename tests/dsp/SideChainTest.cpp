@@ -114,6 +114,84 @@ TEST (Detector, SquareLawApproachNeverBelowZero)
     EXPECT_EQ (detectorStep (0.02, std::numeric_limits<double>::quiet_NaN(), rise, fall), 0.0);
 }
 
+TEST (DetectorCell, TargetAgreesWithTheLiteralForm)
+{
+    const double exponent = 40.0, scale = 0.30740852297878796;
+    const DetectorCell detector (exponent, scale, 0.0, 0.0);
+
+    double worst = 0.0;
+    for (int i = 0; i <= 4000; ++i)
+    {
+        const double drive = 0.05 * std::pow (10.0, 8.0 * i / 4000.0);
+        for (double x : { drive, -drive })
+        {
+            const double literal = detectorTarget (x, exponent, scale);
+            const double fast = detector.target (x);
+            if (literal < 0x1p-1020 * scale)
+                ASSERT_LE (fast, 0x1p-1020 * scale) << x;
+            else
+                worst = std::max (worst, std::abs (fast / literal - 1.0));
+        }
+    }
+    EXPECT_LT (worst, 1e-12);
+
+    // The check values, and the edges.
+    EXPECT_REL (detector.target (5.0), 0.0001031240709580939, 1e-14);
+    EXPECT_REL (detector.target (40.0), 0.113089275644775, 1e-14);
+    EXPECT_EQ (detector.target (0.0), 0.0);
+    EXPECT_EQ (detector.target (0.05), 0.0);
+    EXPECT_EQ (detector.target (std::numeric_limits<double>::infinity()), scale);
+    EXPECT_TRUE (std::isnan (detector.target (std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST (DetectorCell, StepAgreesWithTheLiteralChain)
+{
+    const double exponent = 40.0, scale = 0.30740852297878796;
+
+    // Oversampled rates from a low base rate up to 192 kHz, both modes and
+    // the glide between, conductances and drives over their whole ranges.
+    double worst = 0.0;
+    for (double r : { 32000.0, 88200.0, 176400.0, 192000.0 })
+    {
+        const double rise = 105.9 / r, fall = -82742.0 / r;
+        const DetectorCell detector (exponent, scale, rise, fall);
+        for (double mode : { 0.0, 650.0, 1300.0 })
+        {
+            const GainCellCoefficients cell (mode, dark);
+            for (int i = 0; i <= 60; ++i)
+            {
+                const double start = i == 0 ? 0.0 : scale * std::pow (10.0, -12.0 + 12.0 * i / 60.0);
+                for (int k = 0; k <= 80; ++k)
+                {
+                    const double drive = k == 0 ? 0.0 : 0.03 * std::pow (10.0, 5.0 * k / 80.0);
+
+                    const double target = detectorTarget (drive, exponent, scale);
+                    const double next = detectorStep (start, target, rise, fall);
+                    const auto literal = gainCellNetworkLiteral (next, dark, mode);
+
+                    double conductance = start;
+                    const auto fast = detector.step (conductance, drive, cell);
+
+                    if (next < 1e-290)
+                        ASSERT_NEAR (conductance, next, 1e-300);
+                    else
+                        worst = std::max (worst, std::abs (conductance / next - 1.0));
+                    worst = std::max ({ worst, std::abs (fast.gain / literal.gain - 1.0), std::abs (fast.ratio / literal.ratio - 1.0) });
+                }
+            }
+
+            // A NaN drive leaves the cell at 0 conductance, as the literal chain does.
+            double conductance = 0.01;
+            const auto fast = detector.step (conductance, std::numeric_limits<double>::quiet_NaN(), cell);
+            EXPECT_EQ (conductance, 0.0);
+            const auto rest = gainCellNetworkLiteral (0.0, dark, mode);
+            EXPECT_REL (fast.gain, rest.gain, 1e-14);
+            EXPECT_REL (fast.ratio, rest.ratio, 1e-14);
+        }
+    }
+    EXPECT_LT (worst, 1e-12);
+}
+
 TEST (SideChain, SilenceHoldsEverySectionAtRest)
 {
     QuorvelDsp dsp;
