@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace TKA
 {
 
@@ -117,6 +121,17 @@ inline double detectorStep (double conductance, double target, double riseRate, 
 //   conductance c + d^2 rate, so their parts in the previous conductance are
 //   formed while the drive is still on its way, and only d^2 times a
 //   precomputed product remains after the target.
+// x > 0 ? a : b, as a mask rather than a branch where the target has one.
+inline double pickIfPositive (double x, double a, double b) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128d mask = _mm_cmpgt_sd (_mm_set_sd (x), _mm_setzero_pd());
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (a)), _mm_andnot_pd (mask, _mm_set_sd (b))));
+#else
+    return x > 0.0 ? a : b;
+#endif
+}
+
 namespace detail
 {
     alignas (64) inline constexpr double exp2Sixtyfourths[64] {
@@ -186,21 +201,19 @@ struct DetectorCell
         const double den0 = cell.r + cell.s * c;
         const double num0 = cell.t + cell.v * c;
 
+        // Both directions are worked and one is picked without a branch: the
+        // sign of d is as good as random while the cell follows programme.
         const double d = target (drive) - c;
-        const bool rising = d > 0.0;
-        const double rate = rising ? riseRate : fallRate;
-        const double denRate = rising ? cell.s * riseRate : cell.s * fallRate;
-        const double numRate = rising ? cell.v * riseRate : cell.v * fallRate;
-
-        // The new conductance exactly as detectorStep forms it (a NaN gives 0).
         const double e = d * d;
-        const double next = c + e * rate;
-        const bool positive = next > 0.0;
-        conductance = positive ? next : 0.0;
+        const double next = pickIfPositive (d, c + e * riseRate, c + e * fallRate);
+        const double den = pickIfPositive (d, den0 + (cell.s * riseRate) * e, den0 + (cell.s * fallRate) * e);
+        const double num = pickIfPositive (d, num0 + (cell.v * riseRate) * e, num0 + (cell.v * fallRate) * e);
 
-        const double den = positive ? den0 + denRate * e : cell.r;
-        const double num = positive ? num0 + numRate * e : cell.t;
-        return { (networkShunt * networkShunt) / den, num / den };
+        // The new conductance exactly as detectorStep forms it (a NaN gives 0),
+        // and the network at 0 where it stops there.
+        conductance = pickIfPositive (next, next, 0.0);
+        return { (networkShunt * networkShunt) / pickIfPositive (next, den, cell.r),
+                 pickIfPositive (next, num, cell.t) / pickIfPositive (next, den, cell.r) };
     }
 
     double numerator, scale, riseRate, fallRate;
