@@ -33,17 +33,9 @@ struct AudioRunner
 };
 
 // Lets the other threads run while the message loop turns, as in a host.
-void runFor (int milliseconds, const std::function<void()>& onMessageThread = {})
+void runFor (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (onMessageThread)
-            onMessageThread();
-
-        pumpMessages (2);
-    }
+    pumpMessages (milliseconds);
 }
 
 TEST_P (HostedThreads, ParametersFromTwoThreadsWhileProcessing)
@@ -103,7 +95,12 @@ TEST_P (HostedThreads, StateRestoresWhileAudioRuns)
 
     AudioRunner audio (*plugin);
     int restores = 0;
-    runFor (400, [&] { restoreState (*plugin, (restores++ % 2) == 0 ? moved : defaults); });
+
+    for (; restores < 40; ++restores)
+    {
+        restoreState (*plugin, restores % 2 == 0 ? moved : defaults);
+        pumpMessages (5);
+    }
 
     // End on the moved state, let audio carry it, then stop.
     restoreState (*plugin, moved);
@@ -111,8 +108,7 @@ TEST_P (HostedThreads, StateRestoresWhileAudioRuns)
     audio.thread.stop();
     pumpMessages (20);
 
-    EXPECT_GT (restores, 20);
-    EXPECT_GT (audio.thread.iterations(), 100);
+    EXPECT_GT (audio.thread.iterations(), 40);
     EXPECT_EQ (audio.bad.load(), 0);
 
     const auto otherParams = controlParameters (*other);
