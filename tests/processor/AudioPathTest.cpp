@@ -108,7 +108,7 @@ TEST (AudioPathPrepare, TheOneUlpRateIsReallyTheNextDouble)
 
 TEST (AudioPathPrepare, NeverClearsTheForcedRe_send)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p);
     p->forceParameterUpdate = true;
     prepareStereo (*p);
@@ -117,7 +117,7 @@ TEST (AudioPathPrepare, NeverClearsTheForcedRe_send)
 
 TEST (AudioPathPrepare, AfterARateOfZeroTheNextPreparationCountsAsAFirstOne)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p, 0.0, 512);
     EXPECT_EQ (p->lastSampleRate.load(), 0.0);
     processSilence (*p);
@@ -333,7 +333,7 @@ TEST (AudioPathPush, TheFlagIsClearedAlsoWithNoParameters)
 
 TEST (AudioPathMeter, EveryProcessedBlockWritesTheMeterInsideItsOwnGesture)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p);
     processSilence (*p);
 
@@ -447,7 +447,7 @@ TEST (AudioPathFlags, ProcessingClearsTheGuardAndBypassLeavesBothFlags)
 
 TEST (AudioPathFlags, TwoProgramChangesBeforeTheFirstBlockLoadOnlyTheSecond)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     const auto defaults = p->valueTreeState.getParameter ("Gain")->getValue();
 
     p->setCurrentProgram (3);
@@ -462,7 +462,7 @@ TEST (AudioPathFlags, TwoProgramChangesBeforeTheFirstBlockLoadOnlyTheSecond)
 
 TEST (AudioPathFlags, AfterAProcessedBlockOneProgramChangeLoadsAtOnce)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p);
     processSilence (*p);
 
@@ -473,7 +473,7 @@ TEST (AudioPathFlags, AfterAProcessedBlockOneProgramChangeLoadsAtOnce)
 
 TEST (AudioPathFlags, AFirstPreparationArmsTheGuardAgain)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     p->setCurrentProgram (1); // swallowed by the construction guard
     p->setCurrentProgram (1);
     ASSERT_EQ (p->getCurrentProgram(), 1);
@@ -530,7 +530,7 @@ TEST (AudioPathAudio, ProcessingHandsTheDspTheBufferInPlace)
 template <typename Sample>
 void expectBypassDelaysBy32()
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p, 48000.0, 512);
 
     // Blocks of 20 so the delay line is read across block edges.
@@ -591,7 +591,7 @@ TEST (AudioPathAudio, BypassBeforePreparationLeavesTheBufferAndCallsNoDsp)
 
 TEST (AudioPathAudio, MidiPassesThroughUntouched)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
@@ -636,7 +636,7 @@ TEST (AudioPathAudio, MidiPassesThroughUntouched)
 
 TEST (AudioPathRealTime, ProcessingPushingMeteringAndBypassAllocateNothing)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p, 48000.0, 512);
 
     juce::AudioBuffer<float> floats (2, 512);

@@ -9,7 +9,7 @@ namespace
 
 TEST (Factory, ReturnsACompleteProcessor)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     ASSERT_NE (p, nullptr);
 
     EXPECT_NE (dynamic_cast<QuorvelDsp*> (p->dsp), nullptr);
@@ -31,7 +31,7 @@ TEST (Factory, ReturnsACompleteProcessor)
 
 TEST (Factory, FillsTheIndexTablesInParameterOrder)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
 
     const char* ids[] = { "Power", "Gain", "PeakRedc", "Mode", "VULevel" };
     const float defaults[] = { 1.0f, 0.235f, 0.0f, 0.0f, 1.0f };
@@ -56,7 +56,7 @@ TEST (Factory, FillsTheIndexTablesInParameterOrder)
 
 TEST (Factory, ReportsTheDspLatencyFromTheFirstPreparation)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     EXPECT_EQ (p->getLatencySamples(), 0);
 
     prepareStereo (*p, 44100.0, 256);
@@ -81,7 +81,7 @@ TEST (Factory, DeletingTheProcessorDeletesItsDspOnce)
     // The same through the factory's own processor, with its DSP swapped.
     destructions = 0;
     {
-        auto p = fromFactory();
+        auto p = makeProcessor();
         delete p->dsp;
         p->dsp = new LoggingDsp (log, &destructions);
     }

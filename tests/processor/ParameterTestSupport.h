@@ -3,6 +3,7 @@
 // Processors built the way the host gets them, plus small probes used by the
 // parameter, program and state tests.
 
+#include "common/TestProcessors.h"
 #include "dsp/QuorvelDsp.h"
 #include "processor/QuorvelProcessor.h"
 
@@ -12,20 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
-
 namespace TKA::test
 {
-
-inline std::unique_ptr<QuorvelProcessor> makeProcessor()
-{
-    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    auto* q = dynamic_cast<QuorvelProcessor*> (p.get());
-    if (q == nullptr)
-        return {};
-
-    p.release();
-    return std::unique_ptr<QuorvelProcessor> (q);
-}
 
 inline QuorvelDsp& productDsp (BaseProcessor& p)
 {

@@ -54,7 +54,7 @@ TEST (ProcessorBase, DeclaresOneStereoBusEachWay)
 
 TEST (ProcessorBase, AnswersTheFrameworksQuestions)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
 
     EXPECT_EQ (p->getName(), "Quorvel");
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
@@ -69,7 +69,7 @@ TEST (ProcessorBase, AnswersTheFrameworksQuestions)
 
 TEST (ProcessorBase, ReleaseResourcesAndRenamingAProgramChangeNothing)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     prepareStereo (*p);
     automate (*p, "Gain", 0.7f);
     processSilence (*p);
@@ -188,7 +188,7 @@ namespace
 {
 TEST (ProcessorLayout, MoreChannelsThanTheModelHoldsAreRefusedBeforeTheyReachIt)
 {
-    auto p = fromFactory();
+    auto p = makeProcessor();
     p->setPlayConfigDetails (10, 10, 48000.0, 256);
     EXPECT_EQ (p->getTotalNumInputChannels(), 2);
     EXPECT_EQ (p->getTotalNumOutputChannels(), 2);

@@ -4,6 +4,7 @@
 // factory builds, and one that also logs every call the processor makes into
 // the real product DSP (and into its own parameterChanged hook) in order.
 
+#include "common/TestProcessors.h"
 #include "dsp/QuorvelDsp.h"
 #include "processor/QuorvelProcessor.h"
 
@@ -12,23 +13,9 @@
 #include <array>
 #include <memory>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace TKA::test::audiopath
 {
 
-inline std::unique_ptr<QuorvelProcessor> fromFactory()
-{
-    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
-    auto* q = dynamic_cast<QuorvelProcessor*> (p.get());
-    if (q == nullptr)
-        return {};
-
-    p.release();
-    return std::unique_ptr<QuorvelProcessor> (q);
-}
-
-//==============================================================================
 enum class Call
 {
     prepare,
