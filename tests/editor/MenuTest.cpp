@@ -252,11 +252,7 @@ TEST_F (MenuFixture, AboutBringsThePanelToTheFront)
 
 TEST_F (MenuFixture, PluginInfoShowsTheBoxWithoutWaiting)
 {
-    auto& editor = openEditor();
-    editor.menu.handleMenuResult (15);
-    runMessageLoop (50);
-
-    auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    auto* box = chooseAndFindModal<juce::AlertWindow> (openEditor(), 15);
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Quorvel");
     EXPECT_EQ (box->getNumButtons(), 1);
@@ -272,10 +268,7 @@ TEST_F (MenuFixture, PluginInfoShowsTheBoxWithoutWaiting)
 TEST_F (MenuFixture, SavePresetOpensTheSaveDialog)
 {
     auto& editor = openEditor();
-    editor.menu.handleMenuResult (16);
-    runMessageLoop (50);
-
-    auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    auto* dialog = chooseAndFindModal<juce::FileChooserDialogBox> (editor, 16);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save Preset...");
     ASSERT_NE (editor.menu.presetChooser, nullptr);
@@ -297,6 +290,23 @@ juce::Component* openPopup (Menu& menu)
 }
 
 void press (juce::Component& window, int keyCode) { window.keyPressed (juce::KeyPress (keyCode)); }
+
+// From the top of the open popup down to "GUI Size" and into its submenu.
+juce::Component* openSizeSubmenu (juce::Component& popup)
+{
+    for (int i = 0; i < 3; ++i)
+        press (popup, juce::KeyPress::downKey);
+    press (popup, juce::KeyPress::rightKey);
+    return juce::Component::getCurrentlyModalComponent();
+}
+
+// Upwards from the top wraps to the last item, which is then chosen.
+void chooseLastItem (juce::Component& menuWindow)
+{
+    press (menuWindow, juce::KeyPress::upKey);
+    press (menuWindow, juce::KeyPress::returnKey);
+    runMessageLoop (50);
+}
 } // namespace
 
 TEST_F (MenuFixture, ThePopupOpensWithoutBlockingAndReportsTheChosenItem)
@@ -344,24 +354,16 @@ TEST_F (MenuFixture, AChoiceArrivingAfterTheEditorClosedTouchesNothing)
 
     // "Save Preset..." (upwards from the top wraps to the last item), then
     // "XXL (200%)" in a second round: neither may reach the gone menu.
-    press (*popup, juce::KeyPress::upKey);
-    press (*popup, juce::KeyPress::returnKey);
-    runMessageLoop (50);
+    chooseLastItem (*popup);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     auto& second = openEditor();
     popup = openPopup (second.menu);
     ASSERT_NE (popup, nullptr);
-    press (*popup, juce::KeyPress::downKey);
-    press (*popup, juce::KeyPress::downKey);
-    press (*popup, juce::KeyPress::downKey);
-    press (*popup, juce::KeyPress::rightKey);
-    auto* sizes = juce::Component::getCurrentlyModalComponent();
+    auto* sizes = openSizeSubmenu (*popup);
     ASSERT_NE (sizes, nullptr);
     closeEditor (second);
-    press (*sizes, juce::KeyPress::upKey);
-    press (*sizes, juce::KeyPress::returnKey);
-    runMessageLoop (50);
+    chooseLastItem (*sizes);
 
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_FALSE (settingsFolder().exists());
@@ -375,15 +377,9 @@ TEST_F (MenuFixture, TheSameKeysReachALiveMenu)
     auto& editor = openEditor();
     auto* popup = openPopup (editor.menu);
     ASSERT_NE (popup, nullptr);
-    press (*popup, juce::KeyPress::downKey);
-    press (*popup, juce::KeyPress::downKey);
-    press (*popup, juce::KeyPress::downKey);
-    press (*popup, juce::KeyPress::rightKey);
-    auto* sizes = juce::Component::getCurrentlyModalComponent();
+    auto* sizes = openSizeSubmenu (*popup);
     ASSERT_NE (sizes, nullptr);
-    press (*sizes, juce::KeyPress::upKey);
-    press (*sizes, juce::KeyPress::returnKey);
-    runMessageLoop (50);
+    chooseLastItem (*sizes);
 
     EXPECT_EQ (editor.menu.guiSize, 11);
     EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 2.0f);

@@ -101,6 +101,23 @@ inline juce::Button* buttonWithText (juce::Component& window, const juce::String
     return nullptr;
 }
 
+// The modal window on top, if it is of the given type.
+template <typename Window>
+Window* modalWindow()
+{
+    return dynamic_cast<Window*> (juce::Component::getCurrentlyModalComponent());
+}
+
+// Chooses a menu item as the popup's result, lets the message loop deliver
+// what it opens and gives the modal window on top, if it is of the type.
+template <typename Window>
+Window* chooseAndFindModal (BaseEditor& editor, int result)
+{
+    editor.menu.handleMenuResult (result);
+    runMessageLoop (50);
+    return modalWindow<Window>();
+}
+
 // The real product processor and its editors, with the settings folder
 // cleared before and after, the desktop scale put back, and the menus' web
 // and document openers replaced by recorders so no browser ever starts.
