@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace TKA::host
 {
 
@@ -84,6 +82,10 @@ juce::String meterTypeName (juce::AudioProcessorParameter::Category category)
         case juce::AudioProcessorParameter::compressorLimiterGainReductionMeter: return "compressor/limiter gain reduction";
         case juce::AudioProcessorParameter::expanderGateGainReductionMeter: return "expander/gate gain reduction";
         case juce::AudioProcessorParameter::analysisMeter: return "analysis";
+        case juce::AudioProcessorParameter::genericParameter:
+        case juce::AudioProcessorParameter::inputGain:
+        case juce::AudioProcessorParameter::outputGain:
+        case juce::AudioProcessorParameter::otherMeter:
         default: return "other";
     }
 }
