@@ -630,24 +630,34 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
         const double* history1 = downsamplerHistory->window (stereo ? 1 : 0) + decimatorLength;
         L decimatorSum = downTaps[0] * L::gather (history0 - decimatorLength, history1 - decimatorLength);
 
+        // Each step's gain path runs after the next step's side chain in
+        // program order, when its gain is ready, so its work does not sit
+        // waiting in the scheduler while the chain runs.
         L wet[4];
+        double gains[4];
+        auto gainPath = [&] (int k) noexcept {
+            L v = (fe.u[k] * L::fill (gains[k])) * gainControl;
+            v = gainPathFilter.process (v, gainPathState);
+            v = shaper.process (v);
+            wet[k] = postShaperFilter.process (v, postShaperState);
+            gainMeter = std::min (gainMeter, gains[k] * gainMeterScale);
+        };
+
         for (int k = 0; k < F; ++k)
         {
-            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], detector, cell);
+            gains[k] = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], detector, cell);
 
             for (int t = 32 * k + 1; t < 32 * k + 33; ++t)
                 decimatorSum = decimatorSum + downTaps[t] * L::gather (history0 - t, history1 - t);
 
-            L v = (fe.u[k] * L::fill (gain)) * gainControl;
-            v = gainPathFilter.process (v, gainPathState);
-            v = shaper.process (v);
-            wet[k] = postShaperFilter.process (v, postShaperState);
-
-            gainMeter = std::min (gainMeter, gain * gainMeterScale);
+            if (k > 0)
+                gainPath (k - 1);
 
             if (k == 0 && i + 1 < numSamples)
                 inputSide (i + 1, fronts[(i + 1) & 1]);
         }
+        gainPath (F - 1);
+        gain = gains[F - 1];
 
         const L dec = decimatorSum / scale;
         for (int k = 0; k < F; ++k)
