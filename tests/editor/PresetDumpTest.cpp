@@ -2,9 +2,6 @@
 
 #include "editor/PresetDump.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace TKA::test
 {
 namespace
@@ -210,17 +207,7 @@ TEST_F (MenuFixture, AFailedWriteLeavesTheOldFileUntouched)
     ASSERT_TRUE (target.replaceWithText (old, false, false, nullptr));
 
     auto& editor = openEditor();
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    getrlimit (RLIMIT_FSIZE, &previous);
-    rlimit tight = previous;
-    tight.rlim_cur = 24;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tight), 0);
-
-    editor.menu.writePresetText (target);
-
-    setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    ASSERT_TRUE (withFileSizeLimit (24, [&] { editor.menu.writePresetText (target); }));
 
     EXPECT_EQ (readBytes (target), old);
     EXPECT_EQ (scratch.numEntries(), 1);

@@ -2,9 +2,6 @@
 
 #include "editor/Settings.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace TKA::test
 {
 namespace
@@ -245,20 +242,7 @@ TEST_F (MenuFixture, AFailedWriteLeavesTheOldFileWhole)
     const auto old = settingsText ("circular", "low", "xl");
     writeBytes (settingsFile(), old);
     auto& editor = openEditor();
-
-    // A file size limit makes every write past the first bytes fail, as a
-    // full disk would.
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    getrlimit (RLIMIT_FSIZE, &previous);
-    rlimit tight = previous;
-    tight.rlim_cur = 16;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tight), 0);
-
-    editor.menu.handleMenuResult (1);
-
-    setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    ASSERT_TRUE (withFileSizeLimit (16, [&] { editor.menu.handleMenuResult (1); }));
 
     EXPECT_EQ (editor.menu.knobMode, 1);
     EXPECT_EQ (readBytes (settingsFile()), old);
