@@ -35,10 +35,7 @@ struct ScratchFolder
                             .getNonexistentChildFile ("quorvel-dump", "", false) };
 };
 
-juce::FileChooserDialogBox* openDialog()
-{
-    return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
-}
+juce::FileChooserDialogBox* openDialog() { return modalWindow<juce::FileChooserDialogBox>(); }
 
 // Types a path into the open save dialog.
 bool typeFileName (juce::FileChooserDialogBox& dialog, const juce::File& file)
@@ -49,6 +46,15 @@ bool typeFileName (juce::FileChooserDialogBox& dialog, const juce::File& file)
     browsers.front()->setFileName (file.getFullPathName());
     runMessageLoop (30);
     return true;
+}
+
+// "Save Preset..." chosen from the menu: its dialog, with the path typed in.
+juce::FileChooserDialogBox* saveDialogWithName (BaseEditor& editor, const juce::File& file)
+{
+    auto* dialog = chooseAndFindModal<juce::FileChooserDialogBox> (editor, 16);
+    if (dialog == nullptr || ! typeFileName (*dialog, file))
+        return nullptr;
+    return dialog;
 }
 
 bool press (juce::Component& window, const juce::String& buttonText)
@@ -223,15 +229,10 @@ TEST_F (MenuFixture, AFailedWriteLeavesTheOldFileUntouched)
 TEST_F (MenuFixture, TheSaveDialogWritesTheValuesOfTheMomentItCloses)
 {
     const ScratchFolder scratch;
-    auto& editor = openEditor();
-    editor.menu.handleMenuResult (16);
-    runMessageLoop (50);
-
-    auto* dialog = openDialog();
+    const auto target = scratch.file ("Chosen.h");
+    auto* dialog = saveDialogWithName (openEditor(), target);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save Preset...");
-    const auto target = scratch.file ("Chosen.h");
-    ASSERT_TRUE (typeFileName (*dialog, target));
 
     // A change while the dialog is open is in the file.
     setRaw (*processor, "Gain", 0.5f);
@@ -248,15 +249,11 @@ TEST_F (MenuFixture, TheSaveDialogAsksBeforeReplacingAFile)
     ASSERT_TRUE (target.replaceWithText ("old content\n"));
     const auto before = readBytes (target);
 
-    auto& editor = openEditor();
-    editor.menu.handleMenuResult (16);
-    runMessageLoop (50);
-    auto* dialog = openDialog();
+    auto* dialog = saveDialogWithName (openEditor(), target);
     ASSERT_NE (dialog, nullptr);
-    ASSERT_TRUE (typeFileName (*dialog, target));
     ASSERT_TRUE (press (*dialog, "Save"));
 
-    auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    auto* question = modalWindow<juce::AlertWindow>();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (readBytes (target), before);
     ASSERT_TRUE (press (*question, "Overwrite"));
@@ -268,12 +265,8 @@ TEST_F (MenuFixture, TheSaveDialogAsksBeforeReplacingAFile)
 TEST_F (MenuFixture, CancellingTheSaveDialogWritesNothing)
 {
     const ScratchFolder scratch;
-    auto& editor = openEditor();
-    editor.menu.handleMenuResult (16);
-    runMessageLoop (50);
-    auto* dialog = openDialog();
+    auto* dialog = saveDialogWithName (openEditor(), scratch.file ("NotWanted.h"));
     ASSERT_NE (dialog, nullptr);
-    ASSERT_TRUE (typeFileName (*dialog, scratch.file ("NotWanted.h")));
     ASSERT_TRUE (press (*dialog, "Cancel"));
 
     EXPECT_EQ (openDialog(), nullptr);
@@ -284,11 +277,7 @@ TEST_F (MenuFixture, ClosingTheEditorClosesTheSaveDialogAndWritesNothing)
 {
     const ScratchFolder scratch;
     auto& editor = openEditor();
-    editor.menu.handleMenuResult (16);
-    runMessageLoop (50);
-    auto* dialog = openDialog();
-    ASSERT_NE (dialog, nullptr);
-    ASSERT_TRUE (typeFileName (*dialog, scratch.file ("Late.h")));
+    ASSERT_NE (saveDialogWithName (editor, scratch.file ("Late.h")), nullptr);
 
     closeEditor (editor);
     runMessageLoop (80);
