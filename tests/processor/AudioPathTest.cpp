@@ -57,25 +57,20 @@ struct RePrepareCase
     bool forces;
 };
 
-class AudioPathRePrepare : public ::testing::TestWithParam<RePrepareCase>
+class AudioPathRePrepare : public LoggedProcessorTest<RePrepareCase>
 {
 };
 
 TEST_P (AudioPathRePrepare, ForcesARe_sendOnlyWhenTheConfigurationChanged)
 {
     const auto& c = GetParam();
-    CallLog log;
-    auto p = loggingProcessor (log);
     prepareStereo (*p, 48000.0, 512);
     processSilence (*p);
     ASSERT_FALSE (p->ignoreNextProgramChange.load());
 
     if (c.mono)
     {
-        juce::AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (juce::AudioChannelSet::mono());
-        mono.outputBuses.add (juce::AudioChannelSet::mono());
-        ASSERT_TRUE (p->setBusesLayout (mono));
+        ASSERT_TRUE (p->setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
     }
 
     log.clear();
@@ -99,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P (
                        RePrepareCase { "OtherChannels", 48000.0, 512, true, true },
                        RePrepareCase { "RateOneUlpAbove", 48000.00000000001, 512, false, false },
                        RePrepareCase { "RateANanoHertzAbove", 48000.000000001, 512, false, true }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (AudioPathPrepare, TheOneUlpRateIsReallyTheNextDouble)
 {
@@ -195,15 +190,13 @@ struct PushCase
     bool sent;
 };
 
-class AudioPathPushThreshold : public ::testing::TestWithParam<PushCase>
+class AudioPathPushThreshold : public LoggedProcessorTest<PushCase>
 {
 };
 
 TEST_P (AudioPathPushThreshold, SendsAMoveOfAtLeastOneTenThousandth)
 {
     const auto& c = GetParam();
-    CallLog log;
-    auto p = loggingProcessor (log);
     prepareStereo (*p);
 
     automate (*p, c.id, c.from);
@@ -240,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P (
                        PushCase { "ZeroToJustBelowOneTenThousandth", "PeakRedc", 2, 0.0f, 0.0000999f, false },
                        PushCase { "DownwardsByOneTenThousandth", "PeakRedc", 2, 0.0001f, 0.0f, true },
                        PushCase { "ToTheSameValue", "Gain", 1, 0.3f, 0.3f, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (AudioPathPush, TheThresholdIsTheFloatNearestOneTenThousandth)
 {

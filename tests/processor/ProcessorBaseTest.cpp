@@ -119,11 +119,7 @@ class ProcessorLayout : public ::testing::TestWithParam<LayoutCase>
 TEST_P (ProcessorLayout, FollowsTheChannelRule)
 {
     QuorvelProcessor p;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (GetParam().input);
-    layout.outputBuses.add (GetParam().output);
-
-    EXPECT_EQ (p.isBusesLayoutSupported (layout), GetParam().accepted);
+    EXPECT_EQ (p.isBusesLayoutSupported (layoutOf (GetParam().input, GetParam().output)), GetParam().accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -143,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P (
                        LayoutCase { "TwoDiscreteToStereo", Set::discreteChannels (2), Set::stereo(), false },
                        LayoutCase { "EightDiscrete", Set::discreteChannels (8), Set::discreteChannels (8), false },
                        LayoutCase { "NineDiscrete", Set::discreteChannels (9), Set::discreteChannels (9), false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    CaseName());
 
 TEST (ProcessorLayout, OnlyTheMainBusesAreExamined)
 {
@@ -164,17 +160,11 @@ TEST (ProcessorLayout, ARefusedLayoutIsNotApplied)
 {
     QuorvelProcessor p;
 
-    juce::AudioProcessor::BusesLayout monoToStereo;
-    monoToStereo.inputBuses.add (Set::mono());
-    monoToStereo.outputBuses.add (Set::stereo());
-    EXPECT_FALSE (p.setBusesLayout (monoToStereo));
+    EXPECT_FALSE (p.setBusesLayout (layoutOf (Set::mono(), Set::stereo())));
     EXPECT_EQ (p.getTotalNumInputChannels(), 2);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
 
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (Set::mono());
-    mono.outputBuses.add (Set::mono());
-    EXPECT_TRUE (p.setBusesLayout (mono));
+    EXPECT_TRUE (p.setBusesLayout (layoutOf (Set::mono(), Set::mono())));
     EXPECT_EQ (p.getTotalNumInputChannels(), 1);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 1);
 }

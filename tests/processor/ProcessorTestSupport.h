@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace TKA::test::audiopath
 {
@@ -169,6 +170,33 @@ struct BareProcessor : BaseProcessor
 };
 
 //==============================================================================
+// A layout of one input bus and one output bus.
+inline juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+
+// Names a table's cases by their own name field.
+struct CaseName
+{
+    template <typename Case>
+    std::string operator() (const ::testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
+
+// A table-driven test, each case on a fresh logging processor.
+template <typename Case>
+struct LoggedProcessorTest : ::testing::TestWithParam<Case>
+{
+    CallLog log;
+    std::unique_ptr<LoggingProcessor> p = loggingProcessor (log);
+};
+
 inline void prepareStereo (juce::AudioProcessor& p, double sampleRate = 48000.0, int blockSize = 512)
 {
     p.setRateAndBufferSizeDetails (sampleRate, blockSize);
