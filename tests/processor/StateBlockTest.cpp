@@ -54,10 +54,9 @@ TEST (StateSave, ValueTextsOfTypicalFloats)
 
     for (const auto& [value, expected] : rows)
     {
+        SCOPED_TRACE (value);
         parameter (*p, "PeakRedc").setValueNotifyingHost (value);
-        const auto savedText = textOf (save (*p));
-        EXPECT_NE (savedText.find ("<PARAM id=\"PeakRedc\" value=\"" + std::string (expected) + "\"/>"), std::string::npos)
-            << value << ": " << savedText;
+        expectSavedTextHolds (*p, "<PARAM id=\"PeakRedc\" value=\"" + std::string (expected) + "\"/>");
     }
 }
 
@@ -192,13 +191,10 @@ TEST (StateRestore, UnknownChildSurvivesTheNextSave)
     EXPECT_EQ (parameter (*p, "Gain").getValue(), 0.5f);
     EXPECT_EQ (text (*p, "Mode"), "Compress");
 
-    const auto savedText = textOf (save (*p));
-    EXPECT_NE (savedText.find ("<PARAM id=\"Extra\" value=\"3.0\" note=\"kept\"/><Other/>"), std::string::npos) << savedText;
+    expectSavedTextHolds (*p, "<PARAM id=\"Extra\" value=\"3.0\" note=\"kept\"/><Other/>");
 
     // And it stays through a second round.
-    auto q = makeProcessor();
-    restore (*q, save (*p));
-    EXPECT_EQ (save (*q), save (*p));
+    expectASecondRoundKeepsTheBlock (*p);
 }
 
 TEST (StateRestore, ChildrenStandInTheOrderOfTheRestoredBlock)
@@ -274,12 +270,8 @@ TEST (StateRestore, BrokenUtf8IsRefusedAndWellFormedUtf8Kept)
     auto q = makeProcessor();
     restore (*q, bytesOf ("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\x9a"));
     EXPECT_EQ (parameter (*q, "Gain").getValue(), 0.4f);
-    const auto savedText = textOf (save (*q));
-    EXPECT_NE (savedText.find ("note=\"a&#233;&#8364;&#127898;\""), std::string::npos) << savedText;
-
-    auto r = makeProcessor();
-    restore (*r, save (*q));
-    EXPECT_EQ (save (*r), save (*q));
+    expectSavedTextHolds (*q, "note=\"a&#233;&#8364;&#127898;\"");
+    expectASecondRoundKeepsTheBlock (*q);
 }
 
 //==============================================================================

@@ -72,6 +72,21 @@ inline juce::uint32 storedLengthOf (const std::string& savedBlock)
     return juce::ByteOrder::littleEndianInt (savedBlock.data() + 4);
 }
 
+// The saved block's text holds the fragment.
+inline void expectSavedTextHolds (BaseProcessor& p, const std::string& fragment)
+{
+    const auto savedText = textOf (save (p));
+    EXPECT_NE (savedText.find (fragment), std::string::npos) << savedText;
+}
+
+// A fresh processor given the saved block saves the same block back.
+inline void expectASecondRoundKeepsTheBlock (BaseProcessor& p)
+{
+    auto q = makeProcessor();
+    restore (*q, save (p));
+    EXPECT_EQ (save (*q), save (p));
+}
+
 // Moves every parameter, the meter included, away from its default.
 inline void moveEverything (BaseProcessor& p)
 {
