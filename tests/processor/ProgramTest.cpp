@@ -54,6 +54,16 @@ void expectPresetLoaded (BaseProcessor& p, int k)
     EXPECT_EQ (p.getCurrentProgram(), k);
 }
 
+// With the guard armed, one load of the preset is swallowed and the next works.
+void expectOneLoadSwallowed (BaseProcessor& p, int k)
+{
+    p.setCurrentProgram (k);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (text (p, "Gain"), "2.35");
+    p.setCurrentProgram (k);
+    expectPresetLoaded (p, k);
+}
+
 TEST (ProgramTable, SevenFactoryPresetsWithTheirExactValues)
 {
     auto p = makeProcessor();
@@ -132,11 +142,7 @@ TEST (ProgramLoad, GuardSequenceAcrossPreparationAndBlocks)
         auto p = makeProcessor();
         prepare (*p);
         EXPECT_TRUE (p->ignoreNextProgramChange.load());
-        p->setCurrentProgram (2);
-        EXPECT_EQ (p->getCurrentProgram(), 0);
-        EXPECT_EQ (text (*p, "Gain"), "2.35");
-        p->setCurrentProgram (2);
-        expectPresetLoaded (*p, 2);
+        expectOneLoadSwallowed (*p, 2);
     }
 
     // A swallowed load after construction, then a first preparation arms the guard again.
@@ -144,11 +150,7 @@ TEST (ProgramLoad, GuardSequenceAcrossPreparationAndBlocks)
         auto p = makeProcessor();
         p->setCurrentProgram (1);
         prepare (*p);
-        p->setCurrentProgram (1);
-        EXPECT_EQ (p->getCurrentProgram(), 0);
-        EXPECT_EQ (text (*p, "Gain"), "2.35");
-        p->setCurrentProgram (1);
-        expectPresetLoaded (*p, 1);
+        expectOneLoadSwallowed (*p, 1);
     }
 
     // A processed block clears it: the first load works.
