@@ -303,12 +303,11 @@ double QuorvelDsp::sideChainStep (double mean) noexcept
     return cellGain;
 }
 
-template <int F, int N, typename Sample>
+// Any channel count up to maxChannels; mono and stereo take runLanesAt.
+template <int F, typename Sample>
 void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    // N > 0: the channel count is fixed at compile time so every channel
-    // loop unrolls; 0: any count up to maxChannels.
-    const int n = N > 0 ? N : activeChannels();
+    const int n = activeChannels();
     const double inverseChannels = n > 0 ? 1.0 / n : 0.0;
     auto& sp = smoothedParams;
 
@@ -726,7 +725,7 @@ void QuorvelDsp::runModelFor (int numSamples, const Sample* const* inputs, Sampl
     {
         case 1: runLanesAt<F, Single> (numSamples, inputs, outputs); break;
         case 2: runLanesAt<F, Pair> (numSamples, inputs, outputs); break;
-        default: runModelAt<F, 0> (numSamples, inputs, outputs); break;
+        default: runModelAt<F> (numSamples, inputs, outputs); break;
     }
 }
 

@@ -111,7 +111,7 @@ private:
     template <int F, typename Sample>
     void runModelFor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
-    template <int F, int N, typename Sample>
+    template <int F, typename Sample>
     void runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
 
     template <int F, typename Lanes, typename Sample>
