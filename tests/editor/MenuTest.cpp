@@ -65,7 +65,9 @@ TEST_F (MenuFixture, MainMenuHoldsTheSubmenusSeparatorsAndCommandsInOrder)
         EXPECT_EQ (items[i].separator, i == 3 || i == 7);
         EXPECT_EQ (items[i].hasSubMenu, i < 3);
         if (! items[i].separator)
+        {
             EXPECT_TRUE (items[i].enabled);
+        }
     }
 }
 

@@ -12,7 +12,6 @@
 
 #include <sys/resource.h>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace juce
 {

@@ -273,7 +273,9 @@ TEST (HostInstance, SetsParametersByRawValueOrText)
         auto& p = base (instance);
         EXPECT_EQ (instance.setParameter (c.id, c.value), c.accepted) << c.id << "=" << c.value;
         if (c.accepted)
+        {
             EXPECT_EQ (p.valueTreeState.getRawParameterValue (c.id)->load(), c.raw) << c.id << "=" << c.value;
+        }
     }
 }
 

@@ -20,7 +20,9 @@ TEST_P (HostedLoad, ScanDescribesThePlugin)
     EXPECT_EQ (description.manufacturerName, "Tarnwick Audio");
     // The framework's LV2 scan reads no version; the Turtle checks cover it.
     if (GetParam() == Format::vst3)
+    {
         EXPECT_EQ (description.version, "3.0.0");
+    }
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (description.numInputChannels, 2);
     EXPECT_EQ (description.numOutputChannels, 2);

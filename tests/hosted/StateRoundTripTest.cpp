@@ -64,7 +64,9 @@ void expectSettings (juce::AudioPluginInstance& plugin, const Setting (&settings
 
         // LV2 hosts format port values themselves.
         if (format == Format::vst3)
+        {
             EXPECT_EQ (p->getCurrentValueAsText(), s.text) << s.name;
+        }
     }
 }
 
@@ -168,7 +170,9 @@ TEST (HostedStateVst3, ComponentChunkHoldsThePluginsBlock)
         EXPECT_EQ (child->getTagName(), "PARAM");
         EXPECT_EQ (child->getStringAttribute ("id"), id);
         if (value != nullptr)
+        {
             EXPECT_EQ (child->getStringAttribute ("value"), value) << id;
+        }
     }
 }
 

@@ -171,7 +171,9 @@ TEST (AudioPathPush, EachSendIsFollowedByTheHookAndAllComeBeforeTheMeterAndTheAu
         EXPECT_EQ (log.events[(size_t) i].call, expected[i]) << i;
         EXPECT_EQ (log.events[(size_t) i].index, indices[i]) << i;
         if (i < 6)
+        {
             EXPECT_EQ (log.events[(size_t) i].value, values[i]) << i;
+        }
     }
 
     // Choice parameters cross as their index and reach the real model.

@@ -2,7 +2,6 @@
 
 #include "processor/QuorvelProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 TEST (Smoke, FactoryBuildsAProcessor)
 {

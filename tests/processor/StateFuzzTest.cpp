@@ -275,7 +275,9 @@ TEST (StateFuzz, HostileBlocksAreRefusedOrReadSafely)
         SCOPED_TRACE (row.what);
         const bool accepted = restorer.feed (row.bytes, row.what);
         if (row.expected >= 0)
+        {
             EXPECT_EQ (accepted, row.expected == 1);
+        }
     }
 
     EXPECT_EQ (restorer.failures, 0);
