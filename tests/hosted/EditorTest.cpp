@@ -53,8 +53,8 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
 void expectShowing (juce::AudioProcessorEditor& editor, const std::string& where)
 {
     EXPECT_TRUE (editor.isOnDesktop()) << where;
-    EXPECT_GT (editor.getWidth(), 100) << where;
-    EXPECT_GT (editor.getHeight(), 100) << where;
+    EXPECT_EQ (editor.getWidth(), 933) << where;
+    EXPECT_EQ (editor.getHeight(), 283) << where;
 }
 
 TEST_P (HostedEditorWindow, OpensClosesAndOpensAgainWhileAudioRuns)
@@ -77,6 +77,18 @@ TEST_P (HostedEditorWindow, OpensClosesAndOpensAgainWhileAudioRuns)
         pumpMessages (100);
         EXPECT_EQ (plugin->getActiveEditor(), nullptr);
     }
+
+    // A host-side change made while a window is open stays with the instance.
+    auto* gain = findParameter (*plugin, "Gain");
+    ASSERT_NE (gain, nullptr);
+    {
+        auto editor = openEditor (*plugin);
+        ASSERT_NE (editor, nullptr);
+        gain->setValueNotifyingHost (0.75f);
+        pumpMessages (100);
+    }
+    pumpMessages (50);
+    EXPECT_NEAR (gain->getValue(), 0.75f, 1.0e-6f);
 
     audio.thread.stop();
     EXPECT_GT (audio.thread.iterations(), 50);
