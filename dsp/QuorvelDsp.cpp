@@ -256,6 +256,36 @@ namespace
         double highPass, shelf, coupling, bandPass1, bandPass2, conductance, ratio;
     };
 
+    SideChainState loadSideChain (const QuorvelDsp& d) noexcept
+    {
+        return { d.sideChainHighPassState, d.shelfState, d.couplingState, d.bandPassState1, d.bandPassState2,
+                 d.cellConductance, d.dividerRatio };
+    }
+
+    void storeSideChain (QuorvelDsp& d, const SideChainState& st) noexcept
+    {
+        d.sideChainHighPassState = st.highPass;
+        d.shelfState = st.shelf;
+        d.couplingState = st.coupling;
+        d.bandPassState1 = st.bandPass1;
+        d.bandPassState2 = st.bandPass2;
+        d.cellConductance = st.conductance;
+        d.dividerRatio = st.ratio;
+    }
+
+    // Needle ballistics, direct form I, one base sample: the selected meter
+    // value in, the needle position stored for the editor.
+    inline void moveNeedle (QuorvelDsp& d, double x) noexcept
+    {
+        const auto& nf = d.needleFilter;
+        const double y = nf.b0 * x + nf.b1 * d.needleX1 + nf.b2 * d.needleX2 - nf.a1 * d.needleY1 - nf.a2 * d.needleY2;
+        d.needleY2 = d.needleY1;
+        d.needleY1 = std::min (std::max (0.0, y), 1.0);
+        d.needleX2 = d.needleX1;
+        d.needleX1 = x;
+        d.needleValue.store (y);
+    }
+
     // One oversampled step: the scaled channel mean (mean times the
     // peak-reduction taper) in, the cell's gain out.
     inline double sideChainKernel (const QuorvelDsp& d, SideChainState& st, double scaledMean,
@@ -288,18 +318,11 @@ namespace
 
 double QuorvelDsp::sideChainStep (double mean) noexcept
 {
-    SideChainState st { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
-                        cellConductance, dividerRatio };
+    SideChainState st = loadSideChain (*this);
     const GainCellCoefficients cell (smoothedParams.current[3], darkConductance);
     const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
     cellGain = sideChainKernel (*this, st, mean * smoothedParams.current[2], detector, cell);
-    sideChainHighPassState = st.highPass;
-    shelfState = st.shelf;
-    couplingState = st.coupling;
-    bandPassState1 = st.bandPass1;
-    bandPassState2 = st.bandPass2;
-    cellConductance = st.conductance;
-    dividerRatio = st.ratio;
+    storeSideChain (*this, st);
     return cellGain;
 }
 
@@ -314,8 +337,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
     const StageCore inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
     const StageCore outputStage { stageHighPass, inverseSampleRate, outputCoreRate, coreLeak };
 
-    SideChainState sc { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
-                        cellConductance, dividerRatio };
+    SideChainState sc = loadSideChain (*this);
     const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
     double gain = cellGain;
 
@@ -413,25 +435,11 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
             outputs[j][i] = static_cast<Sample> (out);
         }
 
-        // Needle ballistics, direct form I.
         const double meter[3] { fe.inputPeak, gainMeter, outputPeak };
-        const double x = std::abs (meter[meterSource]);
-        const auto& nf = needleFilter;
-        const double y = nf.b0 * x + nf.b1 * needleX1 + nf.b2 * needleX2 - nf.a1 * needleY1 - nf.a2 * needleY2;
-        needleY2 = needleY1;
-        needleY1 = std::min (std::max (0.0, y), 1.0);
-        needleX2 = needleX1;
-        needleX1 = x;
-        needleValue.store (y);
+        moveNeedle (*this, std::abs (meter[meterSource]));
     }
 
-    sideChainHighPassState = sc.highPass;
-    shelfState = sc.shelf;
-    couplingState = sc.coupling;
-    bandPassState1 = sc.bandPass1;
-    bandPassState2 = sc.bandPass2;
-    cellConductance = sc.conductance;
-    dividerRatio = sc.ratio;
+    storeSideChain (*this, sc);
     cellGain = gain;
 }
 
@@ -559,8 +567,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     L outputCore = loadLanes<L> (outputCoreState), outputHighPass = loadLanes<L> (outputHighPassState);
     L gainPathState = loadLanes<L> (gainPathHighPassState), postShaperState = loadLanes<L> (postShaperHighPassState);
 
-    SideChainState sc { sideChainHighPassState, shelfState, couplingState, bandPassState1, bandPassState2,
-                        cellConductance, dividerRatio };
+    SideChainState sc = loadSideChain (*this);
     const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
     double gain = cellGain;
 
@@ -681,16 +688,8 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
         if constexpr (stereo)
             outputs[stereo ? 1 : 0][i] = static_cast<Sample> (out.right());
 
-        // Needle ballistics, direct form I.
         const double meter[3] { fe.inputPeak, gainMeter, outputPeak };
-        const double x = std::abs (meter[meterSource]);
-        const auto& nf = needleFilter;
-        const double y = nf.b0 * x + nf.b1 * needleX1 + nf.b2 * needleX2 - nf.a1 * needleY1 - nf.a2 * needleY2;
-        needleY2 = needleY1;
-        needleY1 = std::min (std::max (0.0, y), 1.0);
-        needleX2 = needleX1;
-        needleX1 = x;
-        needleValue.store (y);
+        moveNeedle (*this, std::abs (meter[meterSource]));
     }
 
     storeLanes (inputCore, inputCoreState);
@@ -700,13 +699,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     storeLanes (gainPathState, gainPathHighPassState);
     storeLanes (postShaperState, postShaperHighPassState);
 
-    sideChainHighPassState = sc.highPass;
-    shelfState = sc.shelf;
-    couplingState = sc.coupling;
-    bandPassState1 = sc.bandPass1;
-    bandPassState2 = sc.bandPass2;
-    cellConductance = sc.conductance;
-    dividerRatio = sc.ratio;
+    storeSideChain (*this, sc);
     cellGain = gain;
 }
 
