@@ -25,6 +25,17 @@ void drawStripFrame (juce::Graphics& g, const juce::Image& strip, int frame,
     g.drawImage (strip, 0, 0, width, height, 0, frame * frameHeight, frameWidth, frameHeight, false);
 }
 
+namespace
+{
+// The frame size of a strip of `frames` equal frames, stacked vertically;
+// 0 x 0 for an invalid image.
+void measureStrip (const juce::Image& strip, int frames, int& frameWidth, int& frameHeight)
+{
+    frameWidth = strip.isValid() ? strip.getWidth() : 0;
+    frameHeight = strip.isValid() && frames > 0 ? strip.getHeight() / frames : 0;
+}
+} // namespace
+
 int sliderFrameIndex (const juce::Slider& slider, int numFrames)
 {
     const double minimum = slider.getMinimum();
@@ -46,8 +57,7 @@ void ImageButton::setImage (const juce::Image& newImage, int newNumFrames)
 {
     numFrames = newNumFrames;
     image = newImage;
-    frameHeight = image.isValid() && numFrames > 0 ? image.getHeight() / numFrames : 0;
-    frameWidth = image.isValid() ? image.getWidth() : 0;
+    measureStrip (image, numFrames, frameWidth, frameHeight);
     repaint();
 }
 
@@ -69,8 +79,7 @@ Knob::~Knob() = default;
 void Knob::setStrip (const juce::Image& strip)
 {
     image = strip;
-    frameWidth = image.isValid() ? image.getWidth() : 0;
-    frameHeight = image.isValid() ? image.getHeight() / numFrames : 0;
+    measureStrip (image, numFrames, frameWidth, frameHeight);
     repaint();
 }
 
@@ -131,8 +140,7 @@ ThreeWaySwitch::~ThreeWaySwitch() = default;
 void ThreeWaySwitch::setStrip (const juce::Image& strip)
 {
     image = strip;
-    frameWidth = image.isValid() ? image.getWidth() : 0;
-    frameHeight = image.isValid() ? image.getHeight() / numFrames : 0;
+    measureStrip (image, numFrames, frameWidth, frameHeight);
     repaint();
 }
 
@@ -154,8 +162,7 @@ Toggle::~Toggle() = default;
 void Toggle::setStrip (const juce::Image& strip)
 {
     image = strip;
-    frameWidth = image.isValid() ? image.getWidth() : 0;
-    frameHeight = image.isValid() ? image.getHeight() / 2 : 0;
+    measureStrip (image, 2, frameWidth, frameHeight);
     repaint();
 }
 
