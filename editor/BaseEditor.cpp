@@ -145,20 +145,12 @@ void BaseEditor::timerCallback()
 
 void BaseEditor::addSlider (juce::Slider* slider, int index)
 {
-    addAndMakeVisible (slider);
-    sliders.add (slider);
-    slider->setComponentID (baseProcessor.paramIds[index]);
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (
-        baseProcessor.valueTreeState, baseProcessor.paramIds[index], *slider));
+    attachControl (slider, index, sliders, sliderAttachments);
 }
 
 void BaseEditor::addButton (juce::Button* button, int index)
 {
-    addAndMakeVisible (button);
-    buttons.add (button);
-    button->setComponentID (baseProcessor.paramIds[index]);
-    buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (
-        baseProcessor.valueTreeState, baseProcessor.paramIds[index], *button));
+    attachControl (button, index, buttons, buttonAttachments);
 }
 
 } // namespace TKA

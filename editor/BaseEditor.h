@@ -48,6 +48,19 @@ public:
     void addSlider (juce::Slider* slider, int index);
     void addButton (juce::Button* button, int index);
 
+    // What addSlider and addButton do, on any pair of control and attachment
+    // arrays: show the control, keep it, name it after parameter `index` and
+    // attach it to that parameter.
+    template <typename Control, typename Attachment>
+    void attachControl (Control* control, int index, juce::OwnedArray<Control>& controls,
+                        juce::OwnedArray<Attachment>& attachments)
+    {
+        addAndMakeVisible (control);
+        controls.add (control);
+        control->setComponentID (baseProcessor.paramIds[index]);
+        attachments.add (new Attachment (baseProcessor.valueTreeState, baseProcessor.paramIds[index], *control));
+    }
+
     BaseProcessor& baseProcessor;
     int bottomBarHeight = 29;
     Menu menu;

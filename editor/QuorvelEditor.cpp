@@ -33,12 +33,8 @@ QuorvelEditor::QuorvelEditor (BaseProcessor& p)
 
     // The meter-source switch drives a choice parameter: the same steps as
     // addSlider, on the choice-slider arrays.
-    auto* meterSource = new ThreeWaySwitch ("VUSwitch_png", { 810, 55, 75, 130 }, true);
-    addAndMakeVisible (meterSource);
-    choiceSliders.add (meterSource);
-    meterSource->setComponentID (p.paramIds[4]);
-    choiceSliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (
-        p.valueTreeState, p.paramIds[4], *meterSource));
+    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", { 810, 55, 75, 130 }, true), 4,
+                                 choiceSliders, choiceSliderAttachments);
 
     aboutHotspot.setBounds (425, 159, 81, 81);
     about.versionLabel.setTopLeftPosition (575, 55);
