@@ -1,8 +1,17 @@
 #include "common/AllocationGuard.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <limits.h>
+#include <pthread.h>
+#include <semaphore.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
  #define QUORVEL_GUARD_MALLOC 0
@@ -20,23 +29,96 @@
  #endif
 #endif
 
+#if QUORVEL_GUARD_MALLOC
+ #define QUORVEL_GUARD_LOCKS 1
+#else
+ #define QUORVEL_GUARD_LOCKS 0
+#endif
+
+#define QUORVEL_CALLER __builtin_return_address (0)
+
 namespace
 {
-// Plain thread-locals with constant initialisers: reaching them never allocates.
+using TKA::test::GuardEvent;
+using TKA::test::maxRecordedEvents;
+
+constexpr int maxFrames = 24;
+
+struct RecordedEvent
+{
+    GuardEvent::Kind kind;
+    const char* function;
+    const void* caller;
+    int numFrames;
+    void* frames[maxFrames];
+};
+
+// Plain thread-locals with constant initialisers: reaching them never
+// allocates or locks.
 thread_local int armedDepth = 0;
+thread_local bool recording = false;
 thread_local std::int64_t allocationCount = 0;
 thread_local std::int64_t deallocationCount = 0;
+thread_local std::int64_t lockCount = 0;
+thread_local std::int64_t eventCount = 0;
+thread_local std::int64_t recordBase = 0; // eventCount when the outermost guard was armed
+thread_local RecordedEvent recorded[maxRecordedEvents];
 
-inline void noteAllocation() noexcept
+// The first call of backtrace() loads the unwinder, allocating and locking:
+// done once here, before any guard is armed.
+struct WarmUnwinder
 {
-    if (armedDepth > 0)
-        ++allocationCount;
+    WarmUnwinder() noexcept
+    {
+        void* frames[4];
+        backtrace (frames, 4);
+    }
+} warmUnwinder;
+
+inline bool counting() noexcept { return armedDepth > 0 && ! recording; }
+
+void record (GuardEvent::Kind kind, const char* function, const void* caller) noexcept
+{
+    const auto slot = eventCount++ - recordBase;
+
+    if (slot >= maxRecordedEvents)
+        return;
+
+    // Whatever the unwinder does itself is not the caller's.
+    recording = true;
+    auto& e = recorded[slot];
+    e.kind = kind;
+    e.function = function;
+    e.caller = caller;
+    e.numFrames = backtrace (e.frames, maxFrames);
+    recording = false;
 }
 
-inline void noteDeallocation (const void* p) noexcept
+inline void noteAllocation (const char* function, const void* caller) noexcept
 {
-    if (p != nullptr && armedDepth > 0)
+    if (counting())
+    {
+        ++allocationCount;
+        record (GuardEvent::Kind::allocation, function, caller);
+    }
+}
+
+inline void noteDeallocation (const void* p, const char* function, const void* caller) noexcept
+{
+    if (p != nullptr && counting())
+    {
         ++deallocationCount;
+        record (GuardEvent::Kind::deallocation, function, caller);
+    }
+}
+
+[[maybe_unused]] inline void noteLock (const char* function, const void* caller) noexcept
+{
+    if (counting())
+    {
+        ++lockCount;
+        record (GuardEvent::Kind::lock, function, caller);
+    }
 }
 } // namespace
 
@@ -53,31 +135,31 @@ void __libc_free (void*);
 
 void* malloc (std::size_t size)
 {
-    noteAllocation();
+    noteAllocation ("malloc", QUORVEL_CALLER);
     return __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation ("calloc", QUORVEL_CALLER);
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* p, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation ("realloc", QUORVEL_CALLER);
     return __libc_realloc (p, size);
 }
 
 void* memalign (std::size_t alignment, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation ("memalign", QUORVEL_CALLER);
     return __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation ("aligned_alloc", QUORVEL_CALLER);
     return __libc_memalign (alignment, size);
 }
 
@@ -86,7 +168,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
         return 22; // EINVAL
 
-    noteAllocation();
+    noteAllocation ("posix_memalign", QUORVEL_CALLER);
     void* p = __libc_memalign (alignment, size);
 
     if (p == nullptr)
@@ -98,7 +180,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size)
 
 void free (void* p)
 {
-    noteDeallocation (p);
+    noteDeallocation (p, "free", QUORVEL_CALLER);
     __libc_free (p);
 }
 }
@@ -127,11 +209,146 @@ void rawFree (void* p) noexcept { std::free (p); }
 } // namespace
 #endif
 
+//==============================================================================
+#if QUORVEL_GUARD_LOCKS
+// The lock calls, counted and forwarded to the C library's. Each real entry
+// point is looked up once before main (the lookup itself may allocate and
+// lock); a call that comes earlier still, from another static initialiser,
+// looks it up on the spot, before any guard can be armed.
 namespace
 {
-void* allocateOrThrow (std::size_t size)
+template <typename Fn>
+struct RealFunction
 {
-    noteAllocation();
+    const char* name;
+    std::atomic<Fn> fn { nullptr };
+
+    Fn get() noexcept
+    {
+        auto f = fn.load (std::memory_order_acquire);
+
+        if (f == nullptr)
+        {
+            f = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
+            fn.store (f, std::memory_order_release);
+        }
+
+        return f;
+    }
+};
+
+RealFunction<int (*) (pthread_mutex_t*)> realMutexLock { "pthread_mutex_lock" };
+RealFunction<int (*) (pthread_mutex_t*)> realMutexTryLock { "pthread_mutex_trylock" };
+RealFunction<int (*) (pthread_mutex_t*, const timespec*)> realMutexTimedLock { "pthread_mutex_timedlock" };
+RealFunction<int (*) (pthread_rwlock_t*)> realRdLock { "pthread_rwlock_rdlock" };
+RealFunction<int (*) (pthread_rwlock_t*)> realWrLock { "pthread_rwlock_wrlock" };
+RealFunction<int (*) (pthread_rwlock_t*)> realTryRdLock { "pthread_rwlock_tryrdlock" };
+RealFunction<int (*) (pthread_rwlock_t*)> realTryWrLock { "pthread_rwlock_trywrlock" };
+RealFunction<int (*) (pthread_rwlock_t*, const timespec*)> realTimedRdLock { "pthread_rwlock_timedrdlock" };
+RealFunction<int (*) (pthread_rwlock_t*, const timespec*)> realTimedWrLock { "pthread_rwlock_timedwrlock" };
+RealFunction<int (*) (sem_t*)> realSemWait { "sem_wait" };
+RealFunction<int (*) (sem_t*)> realSemTryWait { "sem_trywait" };
+RealFunction<int (*) (sem_t*, const timespec*)> realSemTimedWait { "sem_timedwait" };
+
+__attribute__ ((constructor (101))) void resolveLockFunctions()
+{
+    realMutexLock.get();
+    realMutexTryLock.get();
+    realMutexTimedLock.get();
+    realRdLock.get();
+    realWrLock.get();
+    realTryRdLock.get();
+    realTryWrLock.get();
+    realTimedRdLock.get();
+    realTimedWrLock.get();
+    realSemWait.get();
+    realSemTryWait.get();
+    realSemTimedWait.get();
+}
+} // namespace
+
+extern "C"
+{
+int pthread_mutex_lock (pthread_mutex_t* m) noexcept
+{
+    noteLock ("pthread_mutex_lock", QUORVEL_CALLER);
+    return realMutexLock.get() (m);
+}
+
+int pthread_mutex_trylock (pthread_mutex_t* m) noexcept
+{
+    noteLock ("pthread_mutex_trylock", QUORVEL_CALLER);
+    return realMutexTryLock.get() (m);
+}
+
+int pthread_mutex_timedlock (pthread_mutex_t* m, const timespec* t) noexcept
+{
+    noteLock ("pthread_mutex_timedlock", QUORVEL_CALLER);
+    return realMutexTimedLock.get() (m, t);
+}
+
+int pthread_rwlock_rdlock (pthread_rwlock_t* l) noexcept
+{
+    noteLock ("pthread_rwlock_rdlock", QUORVEL_CALLER);
+    return realRdLock.get() (l);
+}
+
+int pthread_rwlock_wrlock (pthread_rwlock_t* l) noexcept
+{
+    noteLock ("pthread_rwlock_wrlock", QUORVEL_CALLER);
+    return realWrLock.get() (l);
+}
+
+int pthread_rwlock_tryrdlock (pthread_rwlock_t* l) noexcept
+{
+    noteLock ("pthread_rwlock_tryrdlock", QUORVEL_CALLER);
+    return realTryRdLock.get() (l);
+}
+
+int pthread_rwlock_trywrlock (pthread_rwlock_t* l) noexcept
+{
+    noteLock ("pthread_rwlock_trywrlock", QUORVEL_CALLER);
+    return realTryWrLock.get() (l);
+}
+
+int pthread_rwlock_timedrdlock (pthread_rwlock_t* l, const timespec* t) noexcept
+{
+    noteLock ("pthread_rwlock_timedrdlock", QUORVEL_CALLER);
+    return realTimedRdLock.get() (l, t);
+}
+
+int pthread_rwlock_timedwrlock (pthread_rwlock_t* l, const timespec* t) noexcept
+{
+    noteLock ("pthread_rwlock_timedwrlock", QUORVEL_CALLER);
+    return realTimedWrLock.get() (l, t);
+}
+
+int sem_wait (sem_t* s)
+{
+    noteLock ("sem_wait", QUORVEL_CALLER);
+    return realSemWait.get() (s);
+}
+
+int sem_trywait (sem_t* s) noexcept
+{
+    noteLock ("sem_trywait", QUORVEL_CALLER);
+    return realSemTryWait.get() (s);
+}
+
+int sem_timedwait (sem_t* s, const timespec* t)
+{
+    noteLock ("sem_timedwait", QUORVEL_CALLER);
+    return realSemTimedWait.get() (s, t);
+}
+}
+#endif
+
+//==============================================================================
+namespace
+{
+void* allocateOrThrow (std::size_t size, const char* function, const void* caller)
+{
+    noteAllocation (function, caller);
 
     for (;;)
     {
@@ -145,9 +362,9 @@ void* allocateOrThrow (std::size_t size)
     }
 }
 
-void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment, const char* function, const void* caller)
 {
-    noteAllocation();
+    noteAllocation (function, caller);
 
     for (;;)
     {
@@ -161,75 +378,223 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     }
 }
 
-void release (void* p) noexcept
+void release (void* p, const void* caller) noexcept
 {
-    noteDeallocation (p);
+    noteDeallocation (p, "operator delete", caller);
     rawFree (p);
 }
+
+constexpr const char* opNew = "operator new";
 } // namespace
 
 //==============================================================================
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new (std::size_t size) { return allocateOrThrow (size, opNew, QUORVEL_CALLER); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size, opNew, QUORVEL_CALLER); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER); }
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocateOrThrow (size); } catch (...) { return nullptr; }
+    try { return allocateOrThrow (size, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
 }
 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocateOrThrow (size); } catch (...) { return nullptr; }
+    try { return allocateOrThrow (size, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
 }
 
 void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, a); } catch (...) { return nullptr; }
+    try { return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
 }
 
 void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, a); } catch (...) { return nullptr; }
+    try { return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
 }
 
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete[] (void* p) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete (void* p, std::size_t) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p, QUORVEL_CALLER); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p, QUORVEL_CALLER); }
 
 //==============================================================================
 namespace TKA::test
 {
 
 ScopedAllocationGuard::ScopedAllocationGuard() noexcept
-    : atStart { allocationCount, deallocationCount }
+    : atStart { allocationCount, deallocationCount, lockCount },
+      firstEvent (eventCount)
 {
-    ++armedDepth;
+    if (armedDepth++ == 0)
+        recordBase = eventCount;
 }
 
 ScopedAllocationGuard::~ScopedAllocationGuard() noexcept
 {
+    disarm();
+}
+
+void ScopedAllocationGuard::disarm() noexcept
+{
+    if (! armed)
+        return;
+
+    atEnd = { allocationCount, deallocationCount, lockCount };
+    endEvent = eventCount;
+    armed = false;
     --armedDepth;
 }
 
 AllocationCounts ScopedAllocationGuard::counts() const noexcept
 {
-    return { allocationCount - atStart.allocations, deallocationCount - atStart.deallocations };
+    const auto end = armed ? AllocationCounts { allocationCount, deallocationCount, lockCount } : atEnd;
+    return { end.allocations - atStart.allocations, end.deallocations - atStart.deallocations,
+             end.locks - atStart.locks };
+}
+
+std::vector<GuardEvent> ScopedAllocationGuard::events() const
+{
+    std::vector<GuardEvent> result;
+    const auto end = std::min<std::int64_t> (armed ? eventCount : endEvent, recordBase + maxRecordedEvents);
+
+    for (auto i = firstEvent; i < end; ++i)
+    {
+        const auto& e = recorded[i - recordBase];
+        GuardEvent event { e.kind, e.function, {} };
+
+        // From the replaced function's caller outwards.
+        int first = 0;
+        while (first < e.numFrames && e.frames[first] != e.caller)
+            ++first;
+        if (first == e.numFrames)
+            first = 0;
+
+        event.frames.assign (e.frames + first, e.frames + e.numFrames);
+        result.push_back (std::move (event));
+    }
+
+    return result;
+}
+
+std::int64_t ScopedAllocationGuard::droppedEvents() const noexcept
+{
+    const auto end = armed ? eventCount : endEvent;
+    const auto kept = std::max<std::int64_t> (0, std::min<std::int64_t> (end, recordBase + maxRecordedEvents) - firstEvent);
+    return end - firstEvent - kept;
+}
+
+const char* kindName (GuardEvent::Kind kind) noexcept
+{
+    switch (kind)
+    {
+        case GuardEvent::Kind::allocation: return "allocation";
+        case GuardEvent::Kind::deallocation: return "deallocation";
+        case GuardEvent::Kind::lock: return "lock";
+    }
+    return "?";
+}
+
+std::string moduleOf (const void* address)
+{
+    Dl_info info {};
+
+    // A return address may sit just past the end of its function.
+    if (address == nullptr || dladdr (static_cast<const char*> (address) - 1, &info) == 0)
+        return {};
+
+    const char* name = info.dli_fname;
+    if (name == nullptr || *name == 0)
+        name = "/proc/self/exe";
+
+    char resolved[PATH_MAX];
+    return realpath (name, resolved) != nullptr ? std::string (resolved) : std::string (name);
+}
+
+namespace
+{
+bool isRuntime (const std::string& module)
+{
+    static const char* const runtimes[] = { "libc.so", "libstdc++.so", "libgcc_s.so", "libm.so", "ld-linux",
+                                            "libpthread.so", "libasan.so", "libubsan.so", "libtsan.so" };
+    const auto slash = module.rfind ('/');
+    const auto base = module.substr (slash == std::string::npos ? 0 : slash + 1);
+
+    for (const auto* r : runtimes)
+        if (base.rfind (r, 0) == 0)
+            return true;
+
+    return false;
+}
+
+// "name+0x12" where the symbol is exported, else the module offset for addr2line.
+std::string symbolOf (const void* address)
+{
+    Dl_info info {};
+    if (dladdr (static_cast<const char*> (address) - 1, &info) == 0)
+        return {};
+
+    const bool named = info.dli_sname != nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t> (named ? info.dli_saddr : info.dli_fbase);
+    std::ostringstream out;
+    out << (named ? info.dli_sname : "") << "+0x" << std::hex << (reinterpret_cast<std::uintptr_t> (address) - base);
+    return out.str();
+}
+} // namespace
+
+std::string callerModule (const GuardEvent& event)
+{
+    for (const auto* frame : event.frames)
+    {
+        auto module = moduleOf (frame);
+        if (! module.empty() && ! isRuntime (module))
+            return module;
+    }
+    return {};
+}
+
+std::string describe (const GuardEvent& event)
+{
+    std::ostringstream out;
+    out << kindName (event.kind) << " (" << event.function << ") by " << callerModule (event) << ":";
+
+    for (const auto* frame : event.frames)
+    {
+        const auto module = moduleOf (frame);
+        const auto slash = module.rfind ('/');
+        out << " " << (slash == std::string::npos ? module : module.substr (slash + 1)) << "!";
+        out << symbolOf (frame);
+    }
+
+    return out.str();
+}
+
+std::string GuardReport::describeAll() const
+{
+    std::string result;
+    for (const auto& e : events)
+        result += describe (e) + "\n";
+    if (dropped > 0)
+        result += std::to_string (dropped) + " more not recorded\n";
+    return result;
 }
 
 bool countsMalloc() noexcept
 {
     return QUORVEL_GUARD_MALLOC != 0;
+}
+
+bool countsLocks() noexcept
+{
+    return QUORVEL_GUARD_LOCKS != 0;
 }
 
 } // namespace TKA::test

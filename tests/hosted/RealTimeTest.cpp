@@ -6,12 +6,38 @@
 #include "common/AllocationGuard.h"
 #include "hosted/HostedPlugin.h"
 
+#include <climits>
+#include <cstdlib>
+#include <string>
+
 namespace TKA::test
 {
 namespace
 {
 class HostedRealTime : public ::testing::TestWithParam<Format>
 {
+};
+
+// Whose a counted call was: the plug-in's module holds our code and the
+// framework's wrapper around it (linked in statically); every other module is
+// the host's. The LV2 host of this framework version copies each block's
+// output port messages into a buffer that its own 60 Hz timer drains on the
+// message thread: when that timer falls behind (a loaded machine), the
+// buffer grows inside processBlock. That is the host's allocation, not ours.
+class PluginModule
+{
+public:
+    explicit PluginModule (Format format)
+    {
+        char resolved[PATH_MAX];
+        const auto path = pluginBundle (format).getFullPathName().toStdString();
+        bundle = (realpath (path.c_str(), resolved) != nullptr ? std::string (resolved) : path) + "/";
+    }
+
+    bool operator() (const std::string& module) const { return module.rfind (bundle, 0) == 0; }
+
+private:
+    std::string bundle;
 };
 
 TEST_P (HostedRealTime, TheGuardSeesAllocationsInsideThePlugin)
@@ -23,8 +49,13 @@ TEST_P (HostedRealTime, TheGuardSeesAllocationsInsideThePlugin)
     // or a clean count around processBlock would prove nothing.
     juce::MemoryBlock state;
     state.ensureSize (1 << 16);
-    const auto counts = countAllocations ([&] { plugin->getStateInformation (state); });
-    EXPECT_GT (counts.allocations, 0);
+    const auto report = guardedCall ([&] { plugin->getStateInformation (state); });
+    EXPECT_GT (report.counts.allocations, 0);
+
+    // And it must tell them from the host's.
+    EXPECT_GT (report.countsOf (PluginModule (GetParam())).allocations, 0) << report.describeAll();
+    for (const auto& e : report.events)
+        EXPECT_FALSE (callerModule (e).empty()) << describe (e);
 }
 
 // What the framework's own wrapper does per block, outside our code: the
@@ -42,6 +73,7 @@ constexpr WrapperAllocations wrapperAllocations[] = { { Format::vst3, 1, 1 }, { 
 TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
 {
     const auto& expected = wrapperAllocations[GetParam() == Format::vst3 ? 0 : 1];
+    const PluginModule isPlugin (GetParam());
 
     constexpr int blockSize = 256;
     auto plugin = instantiate (GetParam(), 48000.0, blockSize);
@@ -61,9 +93,6 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
 
     // The first pass is unguarded, so that both sides have seen automation
     // and bypass switches once; the second runs the same traffic guarded.
-    // Between blocks the message loop delivers what the host queued for its
-    // own message thread (the LV2 host collects the plug-in's output messages
-    // there, in buffers that grow until they are read).
     for (int pass = 0; pass < 2; ++pass)
         for (int block = 0; block < 300; ++block)
         {
@@ -85,11 +114,12 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
                 continue;
             }
 
-            const auto counts = countAllocations ([&] { plugin->processBlock (buffer, midi); });
-            EXPECT_EQ (counts.allocations, expected.allocations) << "block " << block;
-            EXPECT_EQ (counts.deallocations, expected.deallocations) << "block " << block;
+            const auto report = guardedCall ([&] { plugin->processBlock (buffer, midi); });
+            const auto ours = report.countsOf (isPlugin);
+            EXPECT_EQ (ours.allocations, expected.allocations) << "block " << block << "\n" << report.describeAll();
+            EXPECT_EQ (ours.deallocations, expected.deallocations) << "block " << block << "\n" << report.describeAll();
 
-            if (counts.allocations != expected.allocations && ++failures > 3)
+            if (ours.allocations != expected.allocations && ++failures > 3)
                 return;
         }
 }
