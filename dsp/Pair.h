@@ -22,13 +22,11 @@ struct Pair
 
     static Pair of (double left, double right) noexcept { return { _mm_set_pd (right, left) }; }
     static Pair fill (double x) noexcept { return { _mm_set1_pd (x) }; }
-    static Pair load (const double* p) noexcept { return { _mm_loadu_pd (p) }; }
     static Pair gather (const double* left, const double* right) noexcept
     {
         return { _mm_loadh_pd (_mm_load_sd (left), right) };
     }
 
-    void store (double* p) const noexcept { _mm_storeu_pd (p, v); }
     double left() const noexcept { return _mm_cvtsd_f64 (v); }
     double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
@@ -45,10 +43,8 @@ struct Pair
 
     static Pair of (double left, double right) noexcept { return { left, right }; }
     static Pair fill (double x) noexcept { return { x, x }; }
-    static Pair load (const double* p) noexcept { return { p[0], p[1] }; }
     static Pair gather (const double* left, const double* right) noexcept { return { *left, *right }; }
 
-    void store (double* p) const noexcept { p[0] = l; p[1] = r; }
     double left() const noexcept { return l; }
     double right() const noexcept { return r; }
 
