@@ -16,8 +16,9 @@ public:
 
     void paint (juce::Graphics& g) override = 0;
 
-    // Clamps to 0 ... 1; a level approximately equal to the current one is
-    // ignored, so a resting meter never repaints.
+    // Clamps to 0 ... 1. A level approximately equal to the current one is
+    // ignored, compared before clamping: a resting level inside the range
+    // never repaints, one held outside it repaints on every call.
     virtual void setLevel (double newLevel);
 
     double getLevel() const noexcept { return level; }
