@@ -89,7 +89,7 @@ void QuorvelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInpu
     // The rate is compared the way the processor compares it before it
     // decides to re-send every parameter, so a re-design (which restores the
     // construction targets) never happens without that re-send.
-    const bool changed = ! designed
+    const bool changed = oversamplingFactor == 0 // never designed: the first prepare always designs
                       || ! approximatelyEqual (newSampleRate, sampleRate)
                       || newBlockSize != blockSize
                       || newNumInputs != numInputs
@@ -109,7 +109,6 @@ void QuorvelDsp::redesign (double rate, int block, int ins, int outs)
     blockSize = block;
     numInputs = ins;
     numOutputs = outs;
-    designed = true;
 
     smoothedParams.coefficient = 1.0 - std::exp (-1.0 / (0.05 * rate));
 

@@ -122,8 +122,6 @@ private:
 
     template <typename Sample>
     void silenceUnmodelledChannels (int numSamples, Sample* const* outputs) const noexcept;
-
-    bool designed = false; // the first prepare always designs, whatever its rate
 };
 
 } // namespace TKA
