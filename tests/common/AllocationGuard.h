@@ -46,6 +46,16 @@ const char* kindName (GuardEvent::Kind kind) noexcept;
 // callback into the host that allocates is the host's. Empty if unknown.
 std::string callerModule (const GuardEvent& event);
 
+// The function that made the call, demangled: the innermost frame outside
+// the runtimes, the standard library's templates and the framework's lock
+// primitives (a juce::ScopedLock in our code is our lock; a framework call
+// that locks inside is the framework's). Read from the module's own symbol
+// table, so hidden functions are named too. Empty if unknown.
+std::string callerFunction (const GuardEvent& event);
+
+// True for functions of this product's own code.
+bool isOurCode (const std::string& function);
+
 // The real path of the module holding this address (empty if none).
 std::string moduleOf (const void* address);
 
@@ -90,6 +100,10 @@ bool countsMalloc() noexcept;
 // intercept the same functions themselves).
 bool countsLocks() noexcept;
 
+// True when a shared object loaded into the process (a plug-in) has its lock
+// calls counted too: the executable exports every counted lock function.
+bool locksCountedInLoadedModules();
+
 // Runs fn with the guard armed and returns what it did.
 template <typename Fn>
 AllocationCounts countAllocations (Fn&& fn)
@@ -107,18 +121,31 @@ struct GuardReport
     std::int64_t dropped = 0;
 
     // The counts of the calls made by modules for which isOurs is true; the
-    // calls that could not be recorded count as ours.
+    // calls that could not be recorded count as ours (as allocations).
     template <typename IsOurs>
     AllocationCounts countsOf (IsOurs&& isOurs) const
     {
+        return countsWhere ([&] (const GuardEvent& e) { return isOurs (callerModule (e)); });
+    }
+
+    // The same for the recorded calls for which isOurs (event) is true.
+    template <typename IsOurs>
+    AllocationCounts countsWhere (IsOurs&& isOurs) const
+    {
         AllocationCounts result;
         for (const auto& e : events)
-            if (isOurs (callerModule (e)))
+            if (isOurs (e))
                 ++(e.kind == GuardEvent::Kind::allocation     ? result.allocations
                    : e.kind == GuardEvent::Kind::deallocation ? result.deallocations
                                                               : result.locks);
         result.allocations += dropped;
         return result;
+    }
+
+    // The counted calls made by our own code (see callerFunction).
+    AllocationCounts countsOfOurCode() const
+    {
+        return countsWhere ([] (const GuardEvent& e) { return isOurCode (callerFunction (e)); });
     }
 
     std::string describeAll() const;

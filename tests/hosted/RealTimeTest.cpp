@@ -90,6 +90,12 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
     int failures = 0;
+    std::int64_t pluginLocks = 0;
+
+    // Lock calls made inside the plug-in reach the guard only if the test
+    // executable exports its counting versions.
+    if (countsLocks())
+        EXPECT_TRUE (locksCountedInLoadedModules());
 
     // The first pass is unguarded, so that both sides have seen automation
     // and bypass switches once; the second runs the same traffic guarded.
@@ -119,9 +125,25 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
             EXPECT_EQ (ours.allocations, expected.allocations) << "block " << block << "\n" << report.describeAll();
             EXPECT_EQ (ours.deallocations, expected.deallocations) << "block " << block << "\n" << report.describeAll();
 
-            if (ours.allocations != expected.allocations && ++failures > 3)
+            // Locks: none taken by our own code. The framework takes its own
+            // uncontended ones in the plug-in (the wrapper's callback lock,
+            // the parameters' listener locks when a value or gesture is
+            // reported, the VST3 controller's) and in the host; those are
+            // counted, not ours.
+            const auto ourLocks = report.countsOfOurCode().locks;
+            EXPECT_EQ (ourLocks, 0) << "block " << block << "\n" << report.describeAll();
+            pluginLocks += ours.locks;
+
+            const bool failed = ours.allocations != expected.allocations
+                                || ours.deallocations != expected.deallocations || ourLocks != 0;
+            if (failed && ++failures > 3)
                 return;
         }
+
+    // The framework's own locks inside the plug-in were seen: the check
+    // above looked at real lock calls.
+    if (countsLocks())
+        EXPECT_GT (pluginLocks, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedRealTime, ::testing::Values (Format::vst3, Format::lv2), FormatName());

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace TKA::test::audiopath
@@ -629,6 +632,17 @@ TEST (AudioPathAudio, MidiPassesThroughUntouched)
 //==============================================================================
 // The audio thread allocates nothing
 
+// Our code takes no lock of its own there either. The framework's
+// parameters lock their listener lists when our code reports a value or a
+// gesture (the meter write-back): those are the framework's, counted apart.
+void expectNothingOfOurs (const GuardReport& report, const char* what)
+{
+    EXPECT_EQ (report.counts.total(), 0) << what << ": " << report.counts.allocations << " allocations, "
+                                         << report.counts.deallocations << " frees\n" << report.describeAll();
+    if (countsLocks())
+        EXPECT_EQ (report.countsOfOurCode().locks, 0) << what << "\n" << report.describeAll();
+}
+
 TEST (AudioPathRealTime, ProcessingPushingMeteringAndBypassAllocateNothing)
 {
     auto p = makeProcessor();
@@ -651,30 +665,29 @@ TEST (AudioPathRealTime, ProcessingPushingMeteringAndBypassAllocateNothing)
     automate (*p, "PeakRedc", 0.9f);
     automate (*p, "Mode", 1.0f);
     automate (*p, "VULevel", 0.0f);
-    auto changed = countAllocations ([&] { p->processBlock (floats, midi); });
-    EXPECT_EQ (changed.total(), 0) << changed.allocations << " allocations, " << changed.deallocations << " frees";
+    expectNothingOfOurs (guardedCall ([&] { p->processBlock (floats, midi); }), "changed");
     EXPECT_EQ (p->lastSentValues[1], 0.8f);
 
     prepareStereo (*p, 44100.0, 512);
     ASSERT_TRUE (p->forceParameterUpdate.load());
-    auto forced = countAllocations ([&] {
-        p->processBlock (floats, midi);
-        p->processBlock (doubles, midi);
-    });
-    EXPECT_EQ (forced.total(), 0) << forced.allocations << " allocations, " << forced.deallocations << " frees";
+    expectNothingOfOurs (guardedCall ([&] {
+                             p->processBlock (floats, midi);
+                             p->processBlock (doubles, midi);
+                         }),
+                         "forced");
     EXPECT_FALSE (p->forceParameterUpdate.load());
 
-    auto bypassed = countAllocations ([&] {
-        p->processBlockBypassed (floats, midi);
-        p->processBlockBypassed (doubles, midi);
-    });
-    EXPECT_EQ (bypassed.total(), 0);
+    expectNothingOfOurs (guardedCall ([&] {
+                             p->processBlockBypassed (floats, midi);
+                             p->processBlockBypassed (doubles, midi);
+                         }),
+                         "bypassed");
 
-    auto steady = countAllocations ([&] {
-        for (int block = 0; block < 20; ++block)
-            p->processBlock (floats, midi);
-    });
-    EXPECT_EQ (steady.total(), 0);
+    expectNothingOfOurs (guardedCall ([&] {
+                             for (int block = 0; block < 20; ++block)
+                                 p->processBlock (floats, midi);
+                         }),
+                         "steady");
 }
 
 TEST (AudioPathRealTime, TheGuardSeesAnAllocation)
@@ -687,6 +700,46 @@ TEST (AudioPathRealTime, TheGuardSeesAnAllocation)
     EXPECT_EQ (counts.allocations, 1);
     EXPECT_EQ (counts.deallocations, 1);
 }
+
+// A lock taken by our code is ours whether it is a std::mutex or the
+// framework's lock type; a framework call that locks inside is the
+// framework's.
+struct LockCase
+{
+    const char* name;
+    std::function<void()> take;
+    std::int64_t locks, ours;
+};
+
+class AudioPathRealTimeLocks : public ::testing::TestWithParam<LockCase>
+{
+};
+
+TEST_P (AudioPathRealTimeLocks, TheGuardSeesALockAndWhoseItIs)
+{
+    if (! countsLocks())
+        GTEST_SKIP() << "lock calls are not counted in sanitizer builds";
+
+    const auto report = guardedCall (GetParam().take);
+    EXPECT_EQ (report.counts.locks, GetParam().locks) << report.describeAll();
+    EXPECT_EQ (report.countsOfOurCode().locks, GetParam().ours) << report.describeAll();
+    EXPECT_EQ (report.counts.total(), 0) << report.describeAll();
+}
+
+std::mutex aMutex;
+std::shared_mutex aSharedMutex;
+juce::CriticalSection aCriticalSection;
+juce::AudioParameterFloat aParameter { juce::ParameterID { "p", 1 }, "P", 0.0f, 1.0f, 0.5f };
+
+INSTANTIATE_TEST_SUITE_P (
+    Kinds, AudioPathRealTimeLocks,
+    ::testing::Values (LockCase { "StdMutex", [] { const std::lock_guard<std::mutex> l (aMutex); }, 1, 1 },
+                       LockCase { "StdMutexTryLock", [] { if (aMutex.try_lock()) aMutex.unlock(); }, 1, 1 },
+                       LockCase { "SharedMutex", [] { const std::shared_lock<std::shared_mutex> l (aSharedMutex); }, 1, 1 },
+                       LockCase { "CriticalSection", [] { const juce::ScopedLock l (aCriticalSection); }, 1, 1 },
+                       LockCase { "FrameworkListenerLock", [] { aParameter.sendValueChangedMessageToListeners (0.25f); }, 1, 0 },
+                       LockCase { "None", [] {}, 0, 0 }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace
 } // namespace TKA::test::audiopath
