@@ -14,13 +14,7 @@ const char* const homePageUrl = "https://www.tarnwickaudio.com";
 
 juce::Image loadSharedImage (const char* resourceName)
 {
-    int size = 0;
-    const char* data = SharedResources::getNamedResource (resourceName, size);
-
-    if (data == nullptr || size <= 0)
-        return {};
-
-    return juce::ImageCache::getFromMemory (data, size);
+    return loadResourceImage (SharedResources::getNamedResource, resourceName);
 }
 } // namespace
 

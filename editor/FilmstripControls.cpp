@@ -5,15 +5,20 @@
 namespace TKA
 {
 
-juce::Image loadProductStrip (const juce::String& resourceName)
+juce::Image loadResourceImage (ResourceLookup getNamedResource, const char* resourceName)
 {
     int size = 0;
-    const char* data = ProductResources::getNamedResource (resourceName.toRawUTF8(), size);
+    const char* data = getNamedResource (resourceName, size);
 
     if (data == nullptr || size <= 0)
         return {};
 
     return juce::ImageCache::getFromMemory (data, size);
+}
+
+juce::Image loadProductStrip (const juce::String& resourceName)
+{
+    return loadResourceImage (ProductResources::getNamedResource, resourceName.toRawUTF8());
 }
 
 void drawStripFrame (juce::Graphics& g, const juce::Image& strip, int frame,

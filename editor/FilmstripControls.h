@@ -10,8 +10,13 @@ namespace TKA
 // Every control here draws one frame of a vertical filmstrip (frames of equal
 // height, frame 0 on top), scaled to the control's bounds, and nothing else.
 
-// The strip of that name from the product's resources, decoded once per
-// process through the image cache; an invalid image when the name is unknown.
+// The image of that name from a generated resource table (its
+// getNamedResource), decoded once per process through the image cache; an
+// invalid image when the name is unknown.
+using ResourceLookup = const char* (*) (const char* resourceName, int& size);
+juce::Image loadResourceImage (ResourceLookup getNamedResource, const char* resourceName);
+
+// The strip of that name from the product's resources.
 juce::Image loadProductStrip (const juce::String& resourceName);
 
 // Draws frame `frame` of `strip` scaled to fill (0, 0, width, height).
