@@ -1,23 +1,25 @@
 #include "editor/Settings.h"
 
+#include "editor/Menu.h"
+
 namespace TKA::Settings
 {
 
-juce::String knobModeText (int id) { return id == 2 ? "circular" : "linear"; }
+juce::String knobModeText (int id) { return id == Menu::circularId ? "circular" : "linear"; }
 
-int knobModeId (const juce::String& text) { return text == "circular" ? 2 : 1; }
+int knobModeId (const juce::String& text) { return text == "circular" ? Menu::circularId : Menu::linearId; }
 
 juce::Slider::SliderStyle knobStyle (int id)
 {
-    return id == 2 ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
+    return id == Menu::circularId ? juce::Slider::Rotary : juce::Slider::RotaryHorizontalVerticalDrag;
 }
 
 juce::String knobSensitivityText (int id)
 {
     switch (id)
     {
-        case 4: return "medium";
-        case 5: return "low";
+        case Menu::mediumId: return "medium";
+        case Menu::lowId: return "low";
         default: return "normal";
     }
 }
@@ -25,18 +27,18 @@ juce::String knobSensitivityText (int id)
 int knobSensitivityId (const juce::String& text)
 {
     if (text == "low")
-        return 5;
+        return Menu::lowId;
     if (text == "medium")
-        return 4;
-    return 3;
+        return Menu::mediumId;
+    return Menu::normalId;
 }
 
 int dragDistance (int id)
 {
     switch (id)
     {
-        case 4: return 290;
-        case 5: return 370;
+        case Menu::mediumId: return 290;
+        case Menu::lowId: return 370;
         default: return 215;
     }
 }
@@ -51,7 +53,8 @@ struct GuiSize
 };
 
 constexpr GuiSize guiSizes[] = {
-    { 6, "xs", 0.8f }, { 7, "s", 0.9f }, { 8, "m", 1.0f }, { 9, "l", 1.1f }, { 10, "xl", 1.5f }, { 11, "xxl", 2.0f },
+    { Menu::xsId, "xs", 0.8f }, { Menu::sId, "s", 0.9f },   { Menu::mId, "m", 1.0f },
+    { Menu::lId, "l", 1.1f },   { Menu::xlId, "xl", 1.5f }, { Menu::xxlId, "xxl", 2.0f },
 };
 
 const GuiSize& guiSizeFor (int id)
@@ -70,7 +73,7 @@ int guiSizeId (const juce::String& text)
     for (const auto& size : guiSizes)
         if (text == size.text)
             return size.id;
-    return 8;
+    return Menu::mId;
 }
 
 float guiScale (int id) { return guiSizeFor (id).scale; }
