@@ -1,7 +1,8 @@
 // The audio thread through the host's eyes: a processed or bypassed block,
-// with automation and the meter write-back, allocates nothing. The guard
-// counts every allocation on the calling thread, inside the plug-in's module
-// too (its operator new and malloc resolve to the host process's).
+// with automation and the meter write-back, allocates nothing and takes no
+// lock of ours. The guard counts every allocation and lock call on the
+// calling thread, inside the plug-in's module too (its operator new, malloc
+// and pthread calls resolve to the host process's), and tells whose each was.
 
 #include "common/AllocationGuard.h"
 #include "hosted/HostedPlugin.h"
@@ -55,7 +56,9 @@ TEST_P (HostedRealTime, TheGuardSeesAllocationsInsideThePlugin)
     // And it must tell them from the host's.
     EXPECT_GT (report.countsOf (PluginModule (GetParam())).allocations, 0) << report.describeAll();
     for (const auto& e : report.events)
+    {
         EXPECT_FALSE (callerModule (e).empty()) << describe (e);
+    }
 }
 
 // What the framework's own wrapper does per block, outside our code: the
@@ -95,7 +98,9 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
     // Lock calls made inside the plug-in reach the guard only if the test
     // executable exports its counting versions.
     if (countsLocks())
+    {
         EXPECT_TRUE (locksCountedInLoadedModules());
+    }
 
     // The first pass is unguarded, so that both sides have seen automation
     // and bypass switches once; the second runs the same traffic guarded.
@@ -143,7 +148,9 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
     // The framework's own locks inside the plug-in were seen: the check
     // above looked at real lock calls.
     if (countsLocks())
+    {
         EXPECT_GT (pluginLocks, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedRealTime, ::testing::Values (Format::vst3, Format::lv2), FormatName());

@@ -640,7 +640,9 @@ void expectNothingOfOurs (const GuardReport& report, const char* what)
     EXPECT_EQ (report.counts.total(), 0) << what << ": " << report.counts.allocations << " allocations, "
                                          << report.counts.deallocations << " frees\n" << report.describeAll();
     if (countsLocks())
+    {
         EXPECT_EQ (report.countsOfOurCode().locks, 0) << what << "\n" << report.describeAll();
+    }
 }
 
 TEST (AudioPathRealTime, ProcessingPushingMeteringAndBypassAllocateNothing)
@@ -734,12 +736,15 @@ juce::AudioParameterFloat aParameter { juce::ParameterID { "p", 1 }, "P", 0.0f, 
 INSTANTIATE_TEST_SUITE_P (
     Kinds, AudioPathRealTimeLocks,
     ::testing::Values (LockCase { "StdMutex", [] { const std::lock_guard<std::mutex> l (aMutex); }, 1, 1 },
-                       LockCase { "StdMutexTryLock", [] { if (aMutex.try_lock()) aMutex.unlock(); }, 1, 1 },
+                       LockCase { "StdMutexTryLock", [] {
+                           if (aMutex.try_lock())
+                               aMutex.unlock();
+                       }, 1, 1 },
                        LockCase { "SharedMutex", [] { const std::shared_lock<std::shared_mutex> l (aSharedMutex); }, 1, 1 },
                        LockCase { "CriticalSection", [] { const juce::ScopedLock l (aCriticalSection); }, 1, 1 },
                        LockCase { "FrameworkListenerLock", [] { aParameter.sendValueChangedMessageToListeners (0.25f); }, 1, 0 },
                        LockCase { "None", [] {}, 0, 0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<LockCase>& lockCase) { return std::string (lockCase.param.name); });
 
 } // namespace
 } // namespace TKA::test::audiopath
