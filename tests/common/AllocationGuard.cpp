@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -565,8 +564,10 @@ class SymbolTable
 public:
     explicit SymbolTable (const std::string& path)
     {
-        std::ifstream in (path, std::ios::binary);
-        const std::vector<char> file ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        std::ifstream in (path, std::ios::binary | std::ios::ate);
+        std::vector<char> file (in ? (std::size_t) in.tellg() : 0);
+        in.seekg (0);
+        in.read (file.data(), (std::streamsize) file.size());
 
         if (file.size() < sizeof (Elf64_Ehdr) || std::memcmp (file.data(), ELFMAG, SELFMAG) != 0
             || file[EI_CLASS] != ELFCLASS64)

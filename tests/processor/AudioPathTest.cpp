@@ -711,6 +711,8 @@ struct LockCase
     const char* name;
     std::function<void()> take;
     std::int64_t locks, ours;
+
+    friend void PrintTo (const LockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AudioPathRealTimeLocks : public ::testing::TestWithParam<LockCase>
