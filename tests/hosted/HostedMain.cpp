@@ -33,23 +33,13 @@ private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
 };
 
-// A home of its own: the plug-in's settings file goes there, and an
-// installed copy in ~/.lv2 or ~/.vst3 can never stand in for the built one.
-void useTemporaryHome()
-{
-    char pattern[] = "/tmp/quorvel-hosted-XXXXXX";
-
-    if (const char* dir = mkdtemp (pattern))
-    {
-        setenv ("HOME", dir, 1);
-        setenv ("XDG_CONFIG_HOME", dir, 1);
-    }
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    useTemporaryHome();
+    // A home of its own: the plug-in's settings file goes there, and an
+    // installed copy in ~/.lv2 or ~/.vst3 can never stand in for the built one.
+    TKA::test::useTemporaryHome ("quorvel-hosted");
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <limits>
 
 namespace juce
@@ -329,21 +328,6 @@ void LoopThread::stop()
 
     if (thread.joinable())
         thread.join();
-}
-
-namespace
-{
-int ignoreXError (void*, void*) { return 0; }
-} // namespace
-
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    if (void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
-            setHandler (ignoreXError);
 }
 
 } // namespace TKA::test

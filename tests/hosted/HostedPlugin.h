@@ -4,6 +4,8 @@
 // way a host does: scan the bundle, create an instance from its description,
 // drive it only through juce::AudioPluginInstance.
 
+#include "common/TestProcess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -120,9 +122,5 @@ private:
 // Processes one block of the stream at position through the plug-in, in place.
 void processStream (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, std::int64_t& position);
 
-// Xlib's default error handler exits the process; plain Xvfb has no window
-// manager, so focus and stacking requests may come back as errors. Call after
-// the plug-in has opened its own display connection.
-void ignoreXErrors();
 
 } // namespace TKA::test
