@@ -30,7 +30,7 @@ private:
 int main (int argc, char** argv)
 {
     // The settings file lives under the per-user configuration folder.
-    TKA::test::useTemporaryHome ("quorvel-tests");
+    const TKA::test::TemporaryHome home ("quorvel-tests");
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();

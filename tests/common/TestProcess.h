@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace TKA::test
 {
@@ -23,17 +25,37 @@ inline void ignoreXErrors()
             setHandler ([] (void*, void*) { return 0; });
 }
 
-// A fresh temporary HOME and XDG_CONFIG_HOME: the framework takes ~/.config
-// and ~/Documents from HOME, so no test ever touches the real user folders.
-inline void useTemporaryHome (const char* prefix)
+// A fresh temporary HOME and XDG_CONFIG_HOME for this process, removed when
+// it goes: the framework takes ~/.config and ~/Documents from HOME, so no test
+// ever touches the real user folders, and processes running side by side
+// never share one.
+class TemporaryHome
 {
-    std::string pattern = std::string ("/tmp/") + prefix + "-XXXXXX";
-
-    if (const char* dir = mkdtemp (pattern.data()))
+public:
+    explicit TemporaryHome (const char* prefix)
     {
-        setenv ("HOME", dir, 1);
-        setenv ("XDG_CONFIG_HOME", dir, 1);
+        std::string pattern = std::string ("/tmp/") + prefix + "-XXXXXX";
+
+        if (const char* dir = mkdtemp (pattern.data()))
+        {
+            path = dir;
+            setenv ("HOME", dir, 1);
+            setenv ("XDG_CONFIG_HOME", dir, 1);
+        }
     }
-}
+
+    ~TemporaryHome()
+    {
+        std::error_code ignored;
+        if (! path.empty())
+            std::filesystem::remove_all (path, ignored);
+    }
+
+    TemporaryHome (const TemporaryHome&) = delete;
+    TemporaryHome& operator= (const TemporaryHome&) = delete;
+
+private:
+    std::string path;
+};
 
 } // namespace TKA::test

@@ -1,5 +1,7 @@
 #include "MenuTestSupport.h"
 
+#include "common/ScratchFolder.h"
+
 #include "editor/PresetDump.h"
 
 namespace TKA::test
@@ -21,19 +23,6 @@ void setRaw (BaseProcessor& p, const juce::String& id, float raw)
     ASSERT_NE (parameter, nullptr) << id;
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (raw));
 }
-
-// A fresh folder of its own under the temporary folder, removed afterwards.
-struct ScratchFolder
-{
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-    int numEntries() const { return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(); }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quorvel-dump", "", false) };
-};
 
 juce::FileChooserDialogBox* openDialog() { return modalWindow<juce::FileChooserDialogBox>(); }
 

@@ -2,6 +2,8 @@
 
 #include "processor/BaseProcessor.h"
 
+#include "common/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,25 +14,6 @@ namespace TKA::test::hostlayer
 namespace
 {
 using namespace TKA::host;
-
-// A fresh folder for one test's files, removed afterwards.
-struct TempFolder
-{
-    TempFolder()
-    {
-        const auto base = juce::SystemStats::getEnvironmentVariable ("QUORVEL_TEST_TMP", {});
-        const auto root = base.isNotEmpty() ? juce::File (base)
-                                            : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        folder = root.getNonexistentChildFile ("host-layer", {}, false);
-        folder.createDirectory();
-    }
-
-    ~TempFolder() { folder.deleteRecursively(); }
-
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-
-    juce::File folder;
-};
 
 BaseProcessor& base (Instance& instance)
 {
@@ -281,7 +264,7 @@ TEST (HostInstance, SetsParametersByRawValueOrText)
 
 TEST (HostInstance, SavesAndRestoresTheStateChunkThroughFiles)
 {
-    TempFolder temp;
+    ScratchFolder temp;
     const auto chunk = temp.file ("state.bin");
 
     {
@@ -449,7 +432,7 @@ TEST (HostRender, RefusesWhatTheHostWouldNotSend)
 
 TEST (HostRender, RendersAWavFileWithStateInAndOut)
 {
-    TempFolder temp;
+    ScratchFolder temp;
     const auto in = temp.file ("burst.wav");
     const auto out = temp.file ("out.wav");
     const auto stateOut = temp.file ("state.bin");

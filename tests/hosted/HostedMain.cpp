@@ -39,7 +39,7 @@ int main (int argc, char** argv)
 {
     // A home of its own: the plug-in's settings file goes there, and an
     // installed copy in ~/.lv2 or ~/.vst3 can never stand in for the built one.
-    TKA::test::useTemporaryHome ("quorvel-hosted");
+    const TKA::test::TemporaryHome home ("quorvel-hosted");
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();
