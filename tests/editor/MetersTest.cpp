@@ -9,10 +9,11 @@ namespace TKA::test
 {
 namespace
 {
-// The product's needle meter, counting its paints.
+// The product's needle meter, counting its paints; its size is the product's,
+// its place the origin of the window of its own it is shown in.
 struct CountingNeedle : NeedleMeter
 {
-    CountingNeedle() : NeedleMeter ({ 368, 38, 196, 109 }) {}
+    CountingNeedle() : NeedleMeter ({ 368, 38, 196, 109 }) { setTopLeftPosition (0, 0); }
 
     void paint (juce::Graphics& g) override
     {
@@ -23,15 +24,30 @@ struct CountingNeedle : NeedleMeter
     int paints = 0;
 };
 
-// Sets a level and lets the window draw what it asked for; returns the
-// number of paints that caused.
-int paintsFor (CountingNeedle& meter, OnDesktop& window, double level)
+// The counting needle in a window of its own at the origin, past the first
+// exposure (which paints it once of its own accord).
+struct ShownNeedle
 {
-    const int before = meter.paints;
-    meter.setLevel (level);
-    window.flushRepaints();
-    return meter.paints - before;
-}
+    ShownNeedle()
+    {
+        window.flushRepaints();
+        pumpMessages (50);
+        window.flushRepaints();
+    }
+
+    // Sets a level and lets the window draw what it asked for; returns the
+    // number of paints that caused.
+    int paintsFor (double level)
+    {
+        const int before = meter.paints;
+        meter.setLevel (level);
+        window.flushRepaints();
+        return meter.paints - before;
+    }
+
+    CountingNeedle meter;
+    OnDesktop window { meter };
+};
 
 TEST (Meters, StartsAtZeroInItsBounds)
 {
@@ -70,25 +86,19 @@ TEST (Meters, NotANumberKeepsTheLastLevel)
 
 TEST (Meters, AnUnchangedLevelIsNotRepainted)
 {
-    CountingNeedle meter;
-    meter.setTopLeftPosition (0, 0);
-    OnDesktop window (meter);
-    // The window's first exposure paints it once of its own accord.
-    window.flushRepaints();
-    pumpMessages (50);
-    window.flushRepaints();
+    ShownNeedle needle;
 
-    EXPECT_EQ (paintsFor (meter, window, 0.5), 1);
-    EXPECT_EQ (paintsFor (meter, window, 0.5), 0) << "same value";
-    EXPECT_EQ (paintsFor (meter, window, 0.5 * (1.0 + 1.0e-17)), 0) << "one part in 1e17";
-    EXPECT_EQ (paintsFor (meter, window, std::nextafter (0.5, 1.0)), 0) << "one step of the double";
-    EXPECT_EQ (paintsFor (meter, window, 0.5 + 1.0e-12), 1);
+    EXPECT_EQ (needle.paintsFor (0.5), 1);
+    EXPECT_EQ (needle.paintsFor (0.5), 0) << "same value";
+    EXPECT_EQ (needle.paintsFor (0.5 * (1.0 + 1.0e-17)), 0) << "one part in 1e17";
+    EXPECT_EQ (needle.paintsFor (std::nextafter (0.5, 1.0)), 0) << "one step of the double";
+    EXPECT_EQ (needle.paintsFor (0.5 + 1.0e-12), 1);
 
     // Clamped values compare against what was stored: 1.7 then 1.7 again
     // repaints each time, since 1.7 is never equal to the stored 1.
-    EXPECT_EQ (paintsFor (meter, window, 1.7), 1);
-    EXPECT_EQ (paintsFor (meter, window, 1.7), 1);
-    EXPECT_EQ (paintsFor (meter, window, 1.0), 0);
+    EXPECT_EQ (needle.paintsFor (1.7), 1);
+    EXPECT_EQ (needle.paintsFor (1.7), 1);
+    EXPECT_EQ (needle.paintsFor (1.0), 0);
 }
 
 TEST (Meters, EqualityIsRelativeToTheLargerMagnitude)
@@ -96,21 +106,16 @@ TEST (Meters, EqualityIsRelativeToTheLargerMagnitude)
     // The framework of this build calls two values equal when they differ by
     // less than epsilon in absolute terms; the meter's rule scales epsilon
     // with the values, so a tiny change of a small level still counts.
-    CountingNeedle meter;
-    meter.setTopLeftPosition (0, 0);
-    OnDesktop window (meter);
-    window.flushRepaints();
-    pumpMessages (50);
-    window.flushRepaints();
+    ShownNeedle needle;
 
-    EXPECT_EQ (paintsFor (meter, window, 0.001), 1);
-    EXPECT_EQ (paintsFor (meter, window, 0.001 + 1.0e-16), 1);
-    EXPECT_EQ (meter.getLevel(), 0.001 + 1.0e-16);
+    EXPECT_EQ (needle.paintsFor (0.001), 1);
+    EXPECT_EQ (needle.paintsFor (0.001 + 1.0e-16), 1);
+    EXPECT_EQ (needle.meter.getLevel(), 0.001 + 1.0e-16);
 
     // Below the smallest normal double every difference is equal.
-    EXPECT_EQ (paintsFor (meter, window, 0.0), 1);
-    EXPECT_EQ (paintsFor (meter, window, 1.0e-310), 0);
-    EXPECT_EQ (meter.getLevel(), 0.0);
+    EXPECT_EQ (needle.paintsFor (0.0), 1);
+    EXPECT_EQ (needle.paintsFor (1.0e-310), 0);
+    EXPECT_EQ (needle.meter.getLevel(), 0.0);
 }
 
 TEST (Meters, TheApproximateEqualityRule)

@@ -1,39 +1,8 @@
 // Test runner for the hosted tests: a plain host process with the framework
 // started on the main thread, which is also the message thread.
 
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
+#include "common/JuceEnvironment.h"
 #include "hosted/HostedPlugin.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-
-namespace
-{
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        // Opens the display, so the framework's handlers go in first and ours last.
-        juce::Desktop::getInstance().getDisplays();
-        TKA::test::ignoreXErrors();
-    }
-    void TearDown() override
-    {
-        TKA::test::releaseFormatManager();
-        juceInit.reset();
-    }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-};
-
-} // namespace
 
 int main (int argc, char** argv)
 {
@@ -41,6 +10,6 @@ int main (int argc, char** argv)
     // installed copy in ~/.lv2 or ~/.vst3 can never stand in for the built one.
     const TKA::test::TemporaryHome home ("quorvel-hosted");
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+    ::testing::AddGlobalTestEnvironment (new TKA::test::JuceEnvironment (TKA::test::releaseFormatManager));
     return RUN_ALL_TESTS();
 }
