@@ -1,8 +1,10 @@
 #include "dsp/QuorvelDsp.h"
 
 #include "dsp/ApproximatelyEqual.h"
+#include "dsp/Compiler.h"
 #include "dsp/DenormalGuard.h"
 #include "dsp/FilterDesign.h"
+#include "dsp/LaneHistory.h"
 #include "dsp/SideChain.h"
 #include "dsp/Pair.h"
 #include "dsp/StageCore.h"
@@ -285,23 +287,40 @@ namespace
         d.needleValue.store (y);
     }
 
-    // One oversampled step: the scaled channel mean (mean times the
-    // peak-reduction taper) in, the cell's gain out.
-    inline double sideChainKernel (const QuorvelDsp& d, SideChainState& st, double scaledMean,
-                                   const DetectorCell& detector, const GainCellCoefficients& cell) noexcept
+    // The side chain's designs for one block, copied next to its states so
+    // the serial chain reads nothing that a store in the loop could change.
+    struct SideChainKernel
     {
-        double s = scaledMean * st.ratio;
-        s = processFirstOrder (d.sideChainHighPass, s, st.highPass);
-        s = d.sideChainShaper.process (s);
-        s = processFirstOrder (d.sideChainShelf, s, st.shelf);
-        s = processFirstOrder (d.couplingHighPass, s, st.coupling);
-        s = d.driveCurve.process (s);
-        const double y = processBiquad (d.sideChainBandPass, s, st.bandPass1, st.bandPass2);
+        explicit SideChainKernel (const QuorvelDsp& d) noexcept
+            : highPass (d.sideChainHighPass), shaper (d.sideChainShaper), shelf (d.sideChainShelf),
+              coupling (d.couplingHighPass), drive (d.driveCurve), bandPass (d.sideChainBandPass),
+              detector (d.detectorExponent, d.detectorScale, d.riseRate, d.fallRate) {}
 
-        const auto out = detector.step (st.conductance, y, cell);
-        st.ratio = out.ratio;
-        return out.gain;
-    }
+        // One oversampled step: the scaled channel mean (mean times the
+        // peak-reduction taper) in, the cell's gain out.
+        TKA_ALWAYS_INLINE double step (SideChainState& st, double scaledMean, const GainCellCoefficients& cell,
+                                       const DetectorCell::Slopes& slopes) const noexcept
+        {
+            double s = scaledMean * st.ratio;
+            s = processFirstOrder (highPass, s, st.highPass);
+            s = shaper.process (s);
+            s = processFirstOrder (shelf, s, st.shelf);
+            s = processFirstOrder (coupling, s, st.coupling);
+            s = drive.process (s);
+            const double y = processBiquad (bandPass, s, st.bandPass1, st.bandPass2);
+
+            const auto point = detector.advance (st.conductance, y, cell, slopes);
+            st.ratio = point.numerator / point.denominator;
+            return (networkShunt * networkShunt) / point.denominator;
+        }
+
+        FilterCoefficients highPass;
+        EdgeHeld<Shaper> shaper;
+        FilterCoefficients shelf, coupling;
+        EdgeHeld<DriveCurve> drive;
+        FilterCoefficients bandPass;
+        DetectorCell detector;
+    };
 
     // The input side of one base sample: dry line, input stage and
     // interpolation. It depends on nothing the side chain computes, so the
@@ -318,9 +337,9 @@ namespace
 double QuorvelDsp::sideChainStep (double mean) noexcept
 {
     SideChainState st = loadSideChain (*this);
+    const SideChainKernel kernel (*this);
     const GainCellCoefficients cell (smoothedParams.current[3], darkConductance);
-    const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
-    cellGain = sideChainKernel (*this, st, mean * smoothedParams.current[2], detector, cell);
+    cellGain = kernel.step (st, mean * smoothedParams.current[2], cell, DetectorCell::Slopes (kernel.detector, cell));
     storeSideChain (*this, st);
     return cellGain;
 }
@@ -337,7 +356,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
     const StageCore outputStage { stageHighPass, inverseSampleRate, outputCoreRate, coreLeak };
 
     SideChainState sc = loadSideChain (*this);
-    const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
+    const SideChainKernel kernel (*this);
     double gain = cellGain;
 
     // Input stage, then up to the oversampled rate, for base sample i.
@@ -382,6 +401,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
 
         double gainMeter = 1.0, outputPeak = 0.0;
         const GainCellCoefficients cell (sp.current[3], darkConductance);
+        const DetectorCell::Slopes slopes (kernel.detector, cell);
 
         // The decimator reads only sub-samples of earlier base samples, so its
         // sum runs alongside the side chain's serial chain, one run per step.
@@ -396,7 +416,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
         // The linked side chain sets the gain for every channel's gain path.
         for (int k = 0; k < F; ++k)
         {
-            gain = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], detector, cell);
+            gain = kernel.step (sc, fe.mean[k] * sp.current[2], cell, slopes);
 
             for (int j = 0; j < n; ++j)
                 decimatorSum[j] = decimateRun<F> (downsamplerTaps, decimatorWindow[j], decimatorSum[j], k);
@@ -452,7 +472,7 @@ namespace
         explicit LaneFirstOrder (const FilterCoefficients& f) noexcept
             : b0 (L::fill (f.b0)), b1 (L::fill (f.b1)), a1 (L::fill (f.a1)) {}
 
-        L process (L x, L& s) const noexcept
+        TKA_ALWAYS_INLINE L process (L x, L& s) const noexcept
         {
             const L y = b0 * x + s;
             s = b1 * x - a1 * y;
@@ -472,7 +492,7 @@ namespace
                 c[i] = L::fill (shaper.coefficients[i]);
         }
 
-        L process (L x) const noexcept
+        TKA_ALWAYS_INLINE L process (L x) const noexcept
         {
             x = atLeast (lower, x);
             x = atMost (x, upper);
@@ -497,7 +517,7 @@ namespace
             : filter (highPass), inverseRate (L::fill (inverseSampleRate)), rate (L::fill (coreRate)),
               leak (L::fill (coreLeak)) {}
 
-        L process (L x, L& coreState, L& highPassState) const noexcept
+        TKA_ALWAYS_INLINE L process (L x, L& coreState, L& highPassState) const noexcept
         {
             L s = coreState;
             const L s2 = s * s;
@@ -517,7 +537,7 @@ namespace
     template <typename L>
     struct LaneFrontEnd
     {
-        double dry[2];
+        L dry;
         L u[4];
         double mean[4];
         double inputPeak;
@@ -536,13 +556,16 @@ namespace
 } // namespace
 
 // The mono and stereo model: the same sums in the same order per channel as
-// the general loop, with the two channels side by side in stereo.
+// the general loop, with the two channels side by side in stereo. The ring
+// buffers run as block-local copies with the channels side by side, so every
+// filter tap is one load.
 template <int F, typename L, typename Sample>
 void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     constexpr bool stereo = L::lanes == 2;
     constexpr double inverseChannels = stereo ? 0.5 : 1.0;
     constexpr int decimatorLength = 32 * F + 1;
+    constexpr int spare = 64; // base samples between two moves of a history
     auto& sp = smoothedParams;
 
     const LaneStageCore<L> inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
@@ -554,7 +577,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     const L scale = L::fill (oversamplingScale);
     const L outputGain = L::fill (outputStageGain);
 
-    L upTaps[upsamplerTapCount][4];
+    L upTaps[upsamplerTapCount][F];
     for (int t = 0; t < upsamplerTapCount; ++t)
         for (int k = 0; k < F; ++k)
             upTaps[t][k] = L::fill (upsamplerTaps[k][t]);
@@ -562,25 +585,33 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     for (int t = 0; t < decimatorLength; ++t)
         downTaps[t] = L::fill (downsamplerTaps[t]);
 
+    LaneHistory<L, dryDelayLength, spare> dryLine;
+    LaneHistory<L, upsamplerTapCount, spare> upHistory;
+    LaneHistory<L, decimatorLength, F * spare> downHistory;
+    dryLine.load (*dryDelay);
+    upHistory.load (*upsamplerHistory);
+    downHistory.load (*downsamplerHistory);
+
     L inputCore = loadLanes<L> (inputCoreState), inputHighPass = loadLanes<L> (inputHighPassState);
     L outputCore = loadLanes<L> (outputCoreState), outputHighPass = loadLanes<L> (outputHighPassState);
     L gainPathState = loadLanes<L> (gainPathHighPassState), postShaperState = loadLanes<L> (postShaperHighPassState);
 
     SideChainState sc = loadSideChain (*this);
-    const DetectorCell detector (detectorExponent, detectorScale, riseRate, fallRate);
+    const SideChainKernel kernel (*this);
     double gain = cellGain;
+    double current[4];
+    std::copy (std::begin (sp.current), std::end (sp.current), current);
 
+    // The input side of base sample i up to the interpolator's input; the
+    // interpolator's F phase sums follow one per sub-step.
     auto inputSide = [&] (int i, LaneFrontEnd<L>& fe) noexcept {
         const double x0 = finiteOrZero (static_cast<double> (inputs[0][i]));
         const double x1 = stereo ? finiteOrZero (static_cast<double> (inputs[stereo ? 1 : 0][i])) : 0.0;
+        const L x = L::of (x0, x1);
 
-        fe.dry[0] = dryDelay->pushedAgo (0, dryDelayLength);
-        dryDelay->push (0, x0);
-        if constexpr (stereo)
-        {
-            fe.dry[1] = dryDelay->pushedAgo (1, dryDelayLength);
-            dryDelay->push (1, x1);
-        }
+        dryLine.reserve (1);
+        fe.dry = dryLine.past()[-dryDelayLength];
+        dryLine.append (x);
 
         fe.inputPeak = 0.0;
         for (int j = 0; j < L::lanes; ++j)
@@ -590,54 +621,49 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
                 fe.inputPeak = peak;
         }
 
-        const L w = inputStage.process (L::of (x0, x1), inputCore, inputHighPass);
-        const L a = (w * inputGain) * scale;
-        upsamplerHistory->push (0, a.left());
-        if constexpr (stereo)
-            upsamplerHistory->push (1, a.right());
+        const L w = inputStage.process (x, inputCore, inputHighPass);
+        upHistory.reserve (1);
+        upHistory.append ((w * inputGain) * scale);
+    };
 
-        // Summed from the current input backwards, as interpolate() does.
-        const double* recent0 = upsamplerHistory->window (0) + (upsamplerTapCount - 1);
-        const double* recent1 = upsamplerHistory->window (stereo ? 1 : 0) + (upsamplerTapCount - 1);
-        L sum[4];
-        for (int k = 0; k < F; ++k)
-            sum[k] = L::fill (0.0);
+    // Phase k, summed from the current input backwards as interpolate() does.
+    auto interpolatePhase = [&] (int k, LaneFrontEnd<L>& fe) noexcept {
+        const L* recent = upHistory.past();
+        L sum = L::fill (0.0);
+        TKA_UNROLL (33)
         for (int t = 0; t < upsamplerTapCount; ++t)
-        {
-            const L x = L::gather (recent0 - t, recent1 - t);
-            for (int k = 0; k < F; ++k)
-                sum[k] = upTaps[t][k] * x + sum[k];
-        }
-
-        for (int k = 0; k < F; ++k)
-        {
-            fe.u[k] = sum[k];
-            const L m = sum[k] * L::fill (inverseChannels);
-            fe.mean[k] = stereo ? m.right() + (m.left() + 0.0) : m.left() + 0.0;
-        }
+            sum = upTaps[t][k] * recent[-1 - t] + sum;
+        fe.u[k] = sum;
+        const L m = sum * L::fill (inverseChannels);
+        fe.mean[k] = stereo ? m.right() + (m.left() + 0.0) : m.left() + 0.0;
     };
 
     LaneFrontEnd<L> fronts[2];
     inputSide (0, fronts[0]);
+    for (int k = 0; k < F; ++k)
+        interpolatePhase (k, fronts[0]);
 
     for (int i = 0; i < numSamples; ++i)
     {
         const LaneFrontEnd<L>& fe = fronts[i & 1];
+        LaneFrontEnd<L>& next = fronts[(i + 1) & 1];
+        const bool ahead = i + 1 < numSamples;
 
         for (int p = 0; p < 4; ++p)
-            sp.current[p] = (sp.target[p] - sp.current[p]) * sp.coefficient + sp.current[p];
+            current[p] = (sp.target[p] - current[p]) * sp.coefficient + current[p];
 
         double gainMeter = 1.0;
-        const GainCellCoefficients cell (sp.current[3], darkConductance);
-        const L gainControl = L::fill (sp.current[1]);
+        const GainCellCoefficients cell (current[3], darkConductance);
+        const DetectorCell::Slopes slopes (kernel.detector, cell);
+        const L gainControl = L::fill (current[1]);
 
-        const double* history0 = downsamplerHistory->window (0) + decimatorLength;
-        const double* history1 = downsamplerHistory->window (stereo ? 1 : 0) + decimatorLength;
-        L decimatorSum = downTaps[0] * L::gather (history0 - decimatorLength, history1 - decimatorLength);
+        const L* history = downHistory.past();
+        L decimatorSum = downTaps[0] * history[-decimatorLength];
 
         // Each step's gain path runs after the next step's side chain in
         // program order, when its gain is ready, so its work does not sit
-        // waiting in the scheduler while the chain runs.
+        // waiting in the scheduler while the chain runs; the decimator's runs
+        // and the next base sample's input side fill the same gaps.
         L wet[4];
         double gains[4];
         auto gainPath = [&] (int k) noexcept {
@@ -648,28 +674,32 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
             gainMeter = std::min (gainMeter, gains[k] * gainMeterScale);
         };
 
+        TKA_UNROLL (4)
         for (int k = 0; k < F; ++k)
         {
-            gains[k] = sideChainKernel (*this, sc, fe.mean[k] * sp.current[2], detector, cell);
+            gains[k] = kernel.step (sc, fe.mean[k] * current[2], cell, slopes);
 
+            TKA_UNROLL (32)
             for (int t = 32 * k + 1; t < 32 * k + 33; ++t)
-                decimatorSum = decimatorSum + downTaps[t] * L::gather (history0 - t, history1 - t);
+                decimatorSum = decimatorSum + downTaps[t] * history[-t];
 
             if (k > 0)
                 gainPath (k - 1);
 
-            if (k == 0 && i + 1 < numSamples)
-                inputSide (i + 1, fronts[(i + 1) & 1]);
+            if (ahead)
+            {
+                if (k == 0)
+                    inputSide (i + 1, next);
+                interpolatePhase (k, next);
+            }
         }
         gainPath (F - 1);
         gain = gains[F - 1];
 
         const L dec = decimatorSum / scale;
+        downHistory.reserve (F);
         for (int k = 0; k < F; ++k)
-            downsamplerHistory->push (0, wet[k].left());
-        if constexpr (stereo)
-            for (int k = 0; k < F; ++k)
-                downsamplerHistory->push (1, wet[k].right());
+            downHistory.append (wet[k]);
 
         const L wetOut = outputStage.process (dec, outputCore, outputHighPass) * outputGain;
 
@@ -681,8 +711,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
                 outputPeak = peak;
         }
 
-        const L dry = L::of (fe.dry[0], stereo ? fe.dry[1] : 0.0);
-        const L out = (wetOut - dry) * L::fill (sp.current[0]) + dry;
+        const L out = (wetOut - fe.dry) * L::fill (current[0]) + fe.dry;
         outputs[0][i] = static_cast<Sample> (out.left());
         if constexpr (stereo)
             outputs[stereo ? 1 : 0][i] = static_cast<Sample> (out.right());
@@ -690,6 +719,11 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
         const double meter[3] { fe.inputPeak, gainMeter, outputPeak };
         moveNeedle (*this, std::abs (meter[meterSource]));
     }
+
+    std::copy (std::begin (current), std::end (current), sp.current);
+    dryLine.store (*dryDelay);
+    upHistory.store (*upsamplerHistory);
+    downHistory.store (*downsamplerHistory);
 
     storeLanes (inputCore, inputCoreState);
     storeLanes (inputHighPass, inputHighPassState);

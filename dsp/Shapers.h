@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Compiler.h"
+
 #include <algorithm>
 
 namespace TKA
@@ -27,7 +29,12 @@ struct Shaper
     {
         x = std::max (lower, x);
         x = std::min (x, upper);
+        return evaluate (x);
+    }
 
+    // Without the clamp.
+    double evaluate (double x) const noexcept
+    {
         const double x2 = x * x;
         const double x3 = x * x2;
         const double x4 = x * x3;
@@ -53,7 +60,12 @@ struct DriveCurve
     {
         x = std::max (lower, x);
         x = std::min (x, upper);
+        return evaluate (x);
+    }
 
+    // Without the clamp.
+    double evaluate (double x) const noexcept
+    {
         const double x2 = x * x;
         const double x3 = x * x2;
         const double x4 = x * x3;
@@ -69,6 +81,30 @@ struct DriveCurve
     double denominator[6] {};
     double lower = 0.0;
     double upper = 0.0;
+};
+
+// A clamped curve as the side chain runs it, with the same results bit for
+// bit: the curve starts on the raw input at once, and a branch that is almost
+// never taken (the feedback keeps the side chain inside both ranges) returns
+// the curve's value at the bound that was crossed; a NaN takes the lower
+// bound, as the clamp gives it. So the clamp adds nothing to the side chain's
+// serial chain.
+template <typename Curve>
+struct EdgeHeld
+{
+    explicit EdgeHeld (const Curve& c) noexcept
+        : curve (c), atLower (c.process (c.lower)), atUpper (c.process (c.upper)) {}
+
+    double process (double x) const noexcept
+    {
+        const double y = curve.evaluate (x);
+        if (TKA_UNLIKELY (! (x >= curve.lower) | (x > curve.upper)))
+            return x > curve.upper ? atUpper : atLower;
+        return y;
+    }
+
+    Curve curve;
+    double atLower, atUpper;
 };
 
 } // namespace TKA

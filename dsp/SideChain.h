@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Compiler.h"
 #include "dsp/FilterCoefficients.h"
 #include "dsp/Shapers.h"
 
@@ -160,7 +161,7 @@ struct DetectorCell
         : numerator (-exponent * 0x1.71547652b82fep+6), // -exponent * 64 / ln 2
           scale (scale), riseRate (riseRate), fallRate (fallRate) {}
 
-    double target (double drive) const noexcept
+    TKA_ALWAYS_INLINE double target (double drive) const noexcept
     {
         constexpr double lowest = -65280.0; // 2^-1020
         constexpr double shift = 0x1.8p52;   // rounds to an integer in the low bits
@@ -193,27 +194,57 @@ struct DetectorCell
         return scaled + scaled * p;
     }
 
+    // The network's denominator and ratio numerator at the new conductance;
+    // ratio = numerator / denominator, gain = shunt^2 / denominator.
+    struct NetworkPoint
+    {
+        double numerator, denominator;
+    };
+
+    // The network's slopes times each rate, formed once per set of
+    // coefficients so the new conductance's share needs one product.
+    struct Slopes
+    {
+        Slopes (const DetectorCell& detector, const GainCellCoefficients& cell) noexcept
+            : denominatorRise (cell.s * detector.riseRate), denominatorFall (cell.s * detector.fallRate),
+              numeratorRise (cell.v * detector.riseRate), numeratorFall (cell.v * detector.fallRate) {}
+
+        double denominatorRise, denominatorFall, numeratorRise, numeratorFall;
+    };
+
     // Moves the conductance one step toward the drive's target and returns
-    // the network's gain and ratio at the new conductance.
-    GainCellOutput step (double& conductance, double drive, const GainCellCoefficients& cell) const noexcept
+    // the network at the new conductance.
+    TKA_ALWAYS_INLINE NetworkPoint advance (double& conductance, double drive, const GainCellCoefficients& cell,
+                                            const Slopes& slopes) const noexcept
     {
         const double c = conductance;
         const double den0 = cell.r + cell.s * c;
         const double num0 = cell.t + cell.v * c;
 
-        // Both directions are worked and one is picked without a branch: the
+        // The rate is picked without a branch while d * d is formed: the
         // sign of d is as good as random while the cell follows programme.
         const double d = target (drive) - c;
         const double e = d * d;
-        const double next = pickIfPositive (d, c + e * riseRate, c + e * fallRate);
-        const double den = pickIfPositive (d, den0 + (cell.s * riseRate) * e, den0 + (cell.s * fallRate) * e);
-        const double num = pickIfPositive (d, num0 + (cell.v * riseRate) * e, num0 + (cell.v * fallRate) * e);
+        const double rate = pickIfPositive (d, riseRate, fallRate);
+        const double denominatorSlope = pickIfPositive (d, slopes.denominatorRise, slopes.denominatorFall);
+        const double numeratorSlope = pickIfPositive (d, slopes.numeratorRise, slopes.numeratorFall);
+        const double next = c + e * rate;
 
-        // The new conductance exactly as detectorStep forms it (a NaN gives 0),
-        // and the network at 0 where it stops there.
-        conductance = pickIfPositive (next, next, 0.0);
-        return { (networkShunt * networkShunt) / pickIfPositive (next, den, cell.r),
-                 pickIfPositive (next, num, cell.t) / pickIfPositive (next, den, cell.r) };
+        // The cell stops at 0 (a NaN gives 0): only at rest, where the
+        // target and the conductance are both 0, or after a NaN.
+        if (TKA_UNLIKELY (! (next > 0.0)))
+        {
+            conductance = 0.0;
+            return { cell.t, cell.r };
+        }
+        conductance = next;
+        return { num0 + numeratorSlope * e, den0 + denominatorSlope * e };
+    }
+
+    GainCellOutput step (double& conductance, double drive, const GainCellCoefficients& cell) const noexcept
+    {
+        const auto point = advance (conductance, drive, cell, Slopes (*this, cell));
+        return { (networkShunt * networkShunt) / point.denominator, point.numerator / point.denominator };
     }
 
     double numerator, scale, riseRate, fallRate;
