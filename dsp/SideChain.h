@@ -176,6 +176,17 @@ struct DetectorCell
         const double n = kd - shift;
         const double f = t - n; // |f| <= 1/2
 
+        // 2^(j / 64) from the table, times 2^w added to its exponent, for
+        // t = 64 w + j rounded. With SSE2 the exponent is worked in the vector
+        // unit, so only the table index takes the trip to an integer register.
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i bits = _mm_castpd_si128 (_mm_set1_pd (kd));
+        const int index = _mm_cvtsi128_si32 (bits) & 63; // the shift's low bits are 0
+        const __m128i exponent = _mm_sub_epi64 (_mm_slli_epi64 (_mm_srli_epi64 (bits, 6), 52),
+                                                _mm_set1_epi64x (static_cast<long long> ((shiftBits >> 6) << 52)));
+        const __m128i powerBits = _mm_add_epi64 (_mm_castpd_si128 (_mm_load_sd (detail::exp2Sixtyfourths + index)), exponent);
+        const double scaled = _mm_cvtsd_f64 (_mm_castsi128_pd (powerBits)) * scale;
+#else
         std::uint64_t bits;
         std::memcpy (&bits, &kd, sizeof bits);
         const auto whole = static_cast<std::int64_t> (bits - shiftBits);
@@ -185,6 +196,7 @@ struct DetectorCell
         double power;
         std::memcpy (&power, &powerBits, sizeof power);
         const double scaled = power * scale;
+#endif
 
         // 2^(f / 64) - 1 = e^(f ln 2 / 64) - 1 to degree 5 (error below 4e-17).
         constexpr double a1 = 0x1.62e42fefa39efp-7, a2 = 0x1.ebfbdff82c58fp-15, a3 = 0x1.c6b08d704a0c0p-23,
