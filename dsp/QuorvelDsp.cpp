@@ -535,15 +535,6 @@ namespace
     };
 
     template <typename L>
-    struct LaneFrontEnd
-    {
-        L dry;
-        L u[4];
-        double mean[4];
-        double inputPeak;
-    };
-
-    template <typename L>
     L loadLanes (const double* states) noexcept { return L::of (states[0], L::lanes == 2 ? states[1] : 0.0); }
 
     template <typename L>
@@ -553,19 +544,75 @@ namespace
         if constexpr (L::lanes == 2)
             states[1] = p.right();
     }
+
+    // Base samples the mono and stereo loops take through each pass at a time.
+    constexpr int chunkLength = 64;
+
+    // The interpolator's F phase sums for G consecutive base samples, worked
+    // tap by tap so that G * F sums are under way at once; each keeps its own
+    // order, from the newest input backwards. newest[g] is sample g's input.
+    template <int G, int F, typename L>
+    TKA_ALWAYS_INLINE void interpolateGroup (const L (*upTaps)[F], const L* newest, L (*u)[4], double (*mean)[4]) noexcept
+    {
+        constexpr double inverseChannels = L::lanes == 2 ? 0.5 : 1.0;
+
+        L sum[G][F];
+        for (int g = 0; g < G; ++g)
+            for (int k = 0; k < F; ++k)
+                sum[g][k] = L::fill (0.0);
+
+        for (int t = 0; t < upsamplerTapCount; ++t)
+            for (int g = 0; g < G; ++g)
+            {
+                const L x = newest[g - t];
+                for (int k = 0; k < F; ++k)
+                    sum[g][k] = upTaps[t][k] * x + sum[g][k];
+            }
+
+        for (int g = 0; g < G; ++g)
+            for (int k = 0; k < F; ++k)
+            {
+                u[g][k] = sum[g][k];
+                const L m = sum[g][k] * L::fill (inverseChannels);
+                mean[g][k] = L::lanes == 2 ? m.right() + (m.left() + 0.0) : m.left() + 0.0;
+            }
+    }
+
+    // The decimator's sums for G consecutive base samples side by side, each
+    // in its own order (the oldest entry first, then the newest backwards).
+    // past is the history's end before the first sample's sub-samples.
+    template <int G, int F, typename L>
+    TKA_ALWAYS_INLINE void decimateGroup (const L* downTaps, const L* past, L* sums) noexcept
+    {
+        constexpr int length = 32 * F + 1;
+
+        L sum[G];
+        for (int g = 0; g < G; ++g)
+            sum[g] = downTaps[0] * past[F * g - length];
+
+        for (int t = 1; t < length; ++t)
+            for (int g = 0; g < G; ++g)
+                sum[g] = sum[g] + downTaps[t] * past[F * g - t];
+
+        for (int g = 0; g < G; ++g)
+            sums[g] = sum[g];
+    }
 } // namespace
 
 // The mono and stereo model: the same sums in the same order per channel as
-// the general loop, with the two channels side by side in stereo. The ring
-// buffers run as block-local copies with the channels side by side, so every
-// filter tap is one load.
+// the general loop, with the two channels side by side in stereo. A block
+// runs in chunks, each through four passes in signal order: the input side,
+// the interpolator, the side chain with the gain path, and the decimator with
+// the output side. Only the third is a feedback loop; the others carry no
+// dependency from one sample's sums to the next, so their sums run several
+// samples at once instead of queueing behind the side chain's serial chain.
 template <int F, typename L, typename Sample>
 void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
     constexpr bool stereo = L::lanes == 2;
-    constexpr double inverseChannels = stereo ? 0.5 : 1.0;
     constexpr int decimatorLength = 32 * F + 1;
-    constexpr int spare = 64; // base samples between two moves of a history
+    constexpr int phasesTogether = 8 / F; // base samples whose phase sums run together
+    constexpr int sumsTogether = 8;      // base samples whose decimator sums run together
     auto& sp = smoothedParams;
 
     const LaneStageCore<L> inputStage { stageHighPass, inverseSampleRate, inputCoreRate, coreLeak };
@@ -585,9 +632,9 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     for (int t = 0; t < decimatorLength; ++t)
         downTaps[t] = L::fill (downsamplerTaps[t]);
 
-    LaneHistory<L, dryDelayLength, spare> dryLine;
-    LaneHistory<L, upsamplerTapCount, spare> upHistory;
-    LaneHistory<L, decimatorLength, F * spare> downHistory;
+    LaneHistory<L, dryDelayLength, chunkLength> dryLine;
+    LaneHistory<L, upsamplerTapCount, chunkLength> upHistory;
+    LaneHistory<L, decimatorLength, F * chunkLength> downHistory;
     dryLine.load (*dryDelay);
     upHistory.load (*upsamplerHistory);
     downHistory.load (*downsamplerHistory);
@@ -602,122 +649,120 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     double current[4];
     std::copy (std::begin (sp.current), std::end (sp.current), current);
 
-    // The input side of base sample i up to the interpolator's input; the
-    // interpolator's F phase sums follow one per sub-step.
-    auto inputSide = [&] (int i, LaneFrontEnd<L>& fe) noexcept {
-        const double x0 = finiteOrZero (static_cast<double> (inputs[0][i]));
-        const double x1 = stereo ? finiteOrZero (static_cast<double> (inputs[stereo ? 1 : 0][i])) : 0.0;
-        const L x = L::of (x0, x1);
+    L dry[chunkLength], u[chunkLength][4], decimated[chunkLength];
+    double mean[chunkLength][4], inputPeak[chunkLength], gainMeter[chunkLength], mix[chunkLength];
 
-        dryLine.reserve (1);
-        fe.dry = dryLine.past()[-dryDelayLength];
-        dryLine.append (x);
-
-        fe.inputPeak = 0.0;
-        for (int j = 0; j < L::lanes; ++j)
-        {
-            const double peak = (j == 0 ? x0 : x1) * peakMeterScale;
-            if (std::abs (fe.inputPeak) < std::abs (peak))
-                fe.inputPeak = peak;
-        }
-
-        const L w = inputStage.process (x, inputCore, inputHighPass);
-        upHistory.reserve (1);
-        upHistory.append ((w * inputGain) * scale);
-    };
-
-    // Phase k, summed from the current input backwards as interpolate() does.
-    auto interpolatePhase = [&] (int k, LaneFrontEnd<L>& fe) noexcept {
-        const L* recent = upHistory.past();
-        L sum = L::fill (0.0);
-        TKA_UNROLL (33)
-        for (int t = 0; t < upsamplerTapCount; ++t)
-            sum = upTaps[t][k] * recent[-1 - t] + sum;
-        fe.u[k] = sum;
-        const L m = sum * L::fill (inverseChannels);
-        fe.mean[k] = stereo ? m.right() + (m.left() + 0.0) : m.left() + 0.0;
-    };
-
-    LaneFrontEnd<L> fronts[2];
-    inputSide (0, fronts[0]);
-    for (int k = 0; k < F; ++k)
-        interpolatePhase (k, fronts[0]);
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int first = 0; first < numSamples; first += chunkLength)
     {
-        const LaneFrontEnd<L>& fe = fronts[i & 1];
-        LaneFrontEnd<L>& next = fronts[(i + 1) & 1];
-        const bool ahead = i + 1 < numSamples;
+        const int n = std::min (chunkLength, numSamples - first);
+        const Sample* const left = inputs[0] + first;
+        const Sample* const right = inputs[stereo ? 1 : 0] + first;
 
-        for (int p = 0; p < 4; ++p)
-            current[p] = (sp.target[p] - current[p]) * sp.coefficient + current[p];
-
-        double gainMeter = 1.0;
-        const GainCellCoefficients cell (current[3], darkConductance);
-        const DetectorCell::Slopes slopes (kernel.detector, cell);
-        const L gainControl = L::fill (current[1]);
-
-        const L* history = downHistory.past();
-        L decimatorSum = downTaps[0] * history[-decimatorLength];
-
-        // Each step's gain path runs after the next step's side chain in
-        // program order, when its gain is ready, so its work does not sit
-        // waiting in the scheduler while the chain runs; the decimator's runs
-        // and the next base sample's input side fill the same gaps.
-        L wet[4];
-        double gains[4];
-        auto gainPath = [&] (int k) noexcept {
-            L v = (fe.u[k] * L::fill (gains[k])) * gainControl;
-            v = gainPathFilter.process (v, gainPathState);
-            v = shaper.process (v);
-            wet[k] = postShaperFilter.process (v, postShaperState);
-            gainMeter = std::min (gainMeter, gains[k] * gainMeterScale);
-        };
-
-        TKA_UNROLL (4)
-        for (int k = 0; k < F; ++k)
+        // Input side: dry line, input stage, interpolator input.
+        dryLine.reserve (n);
+        upHistory.reserve (n);
+        const L* const newest = upHistory.past();
+        for (int r = 0; r < n; ++r)
         {
-            gains[k] = kernel.step (sc, fe.mean[k] * current[2], cell, slopes);
+            const double x0 = finiteOrZero (static_cast<double> (left[r]));
+            const double x1 = stereo ? finiteOrZero (static_cast<double> (right[r])) : 0.0;
+            const L x = L::of (x0, x1);
 
-            TKA_UNROLL (32)
-            for (int t = 32 * k + 1; t < 32 * k + 33; ++t)
-                decimatorSum = decimatorSum + downTaps[t] * history[-t];
+            dry[r] = dryLine.past()[-dryDelayLength];
+            dryLine.append (x);
 
-            if (k > 0)
-                gainPath (k - 1);
-
-            if (ahead)
+            double peak = 0.0;
+            for (int j = 0; j < L::lanes; ++j)
             {
-                if (k == 0)
-                    inputSide (i + 1, next);
-                interpolatePhase (k, next);
+                const double p = (j == 0 ? x0 : x1) * peakMeterScale;
+                if (std::abs (peak) < std::abs (p))
+                    peak = p;
             }
+            inputPeak[r] = peak;
+
+            const L w = inputStage.process (x, inputCore, inputHighPass);
+            upHistory.append ((w * inputGain) * scale);
         }
-        gainPath (F - 1);
-        gain = gains[F - 1];
 
-        const L dec = decimatorSum / scale;
-        downHistory.reserve (F);
-        for (int k = 0; k < F; ++k)
-            downHistory.append (wet[k]);
-
-        const L wetOut = outputStage.process (dec, outputCore, outputHighPass) * outputGain;
-
-        double outputPeak = 0.0;
-        for (int j = 0; j < L::lanes; ++j)
+        // Up to the oversampled rate, and the channel mean of every phase.
         {
-            const double peak = (j == 0 ? wetOut.left() : wetOut.right()) * peakMeterScale;
-            if (std::abs (outputPeak) < std::abs (peak))
-                outputPeak = peak;
+            int r = 0;
+            for (; r + phasesTogether <= n; r += phasesTogether)
+                interpolateGroup<phasesTogether, F> (upTaps, newest + r, u + r, mean + r);
+            for (; r < n; ++r)
+                interpolateGroup<1, F> (upTaps, newest + r, u + r, mean + r);
         }
 
-        const L out = (wetOut - fe.dry) * L::fill (current[0]) + fe.dry;
-        outputs[0][i] = static_cast<Sample> (out.left());
-        if constexpr (stereo)
-            outputs[stereo ? 1 : 0][i] = static_cast<Sample> (out.right());
+        // The smoothers, then the linked side chain and every channel's gain
+        // path, F sub-steps per base sample.
+        downHistory.reserve (F * n);
+        const L* const decimatorPast = downHistory.past();
+        for (int r = 0; r < n; ++r)
+        {
+            for (int p = 0; p < 4; ++p)
+                current[p] = (sp.target[p] - current[p]) * sp.coefficient + current[p];
+            mix[r] = current[0];
 
-        const double meter[3] { fe.inputPeak, gainMeter, outputPeak };
-        moveNeedle (*this, std::abs (meter[meterSource]));
+            double meter = 1.0;
+            const GainCellCoefficients cell (current[3], darkConductance);
+            const DetectorCell::Slopes slopes (kernel.detector, cell);
+            const L gainControl = L::fill (current[1]);
+
+            // Each step's gain path comes after the next step's side chain in
+            // program order, when its gain is ready, so its work does not sit
+            // waiting in the scheduler while the chain runs.
+            double gains[4];
+            auto gainPath = [&] (int k) noexcept {
+                L v = (u[r][k] * L::fill (gains[k])) * gainControl;
+                v = gainPathFilter.process (v, gainPathState);
+                v = shaper.process (v);
+                downHistory.append (postShaperFilter.process (v, postShaperState));
+                meter = std::min (meter, gains[k] * gainMeterScale);
+            };
+
+            TKA_UNROLL (4)
+            for (int k = 0; k < F; ++k)
+            {
+                gains[k] = kernel.step (sc, mean[r][k] * current[2], cell, slopes);
+                if (k > 0)
+                    gainPath (k - 1);
+            }
+            gainPath (F - 1);
+            gain = gains[F - 1];
+            gainMeter[r] = meter;
+        }
+
+        // Back to the base rate.
+        {
+            int r = 0;
+            for (; r + sumsTogether <= n; r += sumsTogether)
+                decimateGroup<sumsTogether, F> (downTaps, decimatorPast + F * r, decimated + r);
+            for (; r < n; ++r)
+                decimateGroup<1, F> (downTaps, decimatorPast + F * r, decimated + r);
+        }
+
+        // Output stage, power crossfade, meters and needle.
+        for (int r = 0; r < n; ++r)
+        {
+            const L dec = decimated[r] / scale;
+            const L wetOut = outputStage.process (dec, outputCore, outputHighPass) * outputGain;
+
+            double outputPeak = 0.0;
+            for (int j = 0; j < L::lanes; ++j)
+            {
+                const double peak = (j == 0 ? wetOut.left() : wetOut.right()) * peakMeterScale;
+                if (std::abs (outputPeak) < std::abs (peak))
+                    outputPeak = peak;
+            }
+
+            const L out = (wetOut - dry[r]) * L::fill (mix[r]) + dry[r];
+            outputs[0][first + r] = static_cast<Sample> (out.left());
+            if constexpr (stereo)
+                outputs[stereo ? 1 : 0][first + r] = static_cast<Sample> (out.right());
+
+            const double meter[3] { inputPeak[r], gainMeter[r], outputPeak };
+            moveNeedle (*this, std::abs (meter[meterSource]));
+        }
     }
 
     std::copy (std::begin (current), std::end (current), sp.current);
