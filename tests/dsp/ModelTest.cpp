@@ -257,6 +257,38 @@ TEST (Model, MonoAndStereoAgreeForIdenticalChannels)
     EXPECT_EQ (mono.needleValue.load(), stereo.needleValue.load());
 }
 
+// However the host splits its blocks, the model gives the same samples: the
+// mono and stereo loops run a block in chunks, and neither a chunk's edge nor
+// a block's may show in the output.
+TEST (Model, BlockSplitsChangeNothing)
+{
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        const auto in = programme (rate, 9000);
+        for (int channels : { 1, 2 })
+        {
+            QuorvelDsp whole;
+            whole.prepare (rate, 512, channels, channels);
+            whole.setParameter (2, 0.8f);
+            const auto reference = runSignal (whole, in, channels, 512);
+
+            for (int split : { 1, 7, 63, 64, 65, 200 })
+            {
+                SCOPED_TRACE (::testing::Message() << rate << " Hz, " << channels << " channels, blocks of " << split);
+                QuorvelDsp pieces;
+                pieces.prepare (rate, 512, channels, channels);
+                pieces.setParameter (2, 0.8f);
+                const auto out = runSignal (pieces, in, channels, split);
+                for (int c = 0; c < channels; ++c)
+                    for (size_t i = 0; i < in.size(); ++i)
+                        ASSERT_EQ (out[static_cast<size_t> (c)][i], reference[static_cast<size_t> (c)][i]) << i;
+                EXPECT_EQ (pieces.cellGain, whole.cellGain);
+                EXPECT_EQ (pieces.needleValue.load(), whole.needleValue.load());
+            }
+        }
+    }
+}
+
 TEST (Model, ANonFiniteSampleEntersAsSilence)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
