@@ -497,13 +497,16 @@ namespace
             x = atLeast (lower, x);
             x = atMost (x, upper);
 
-            const L x2 = x * x;
-            const L x3 = x * x2;
-            const L x4 = x * x3;
-            const L x5 = x * x4;
-            const L x6 = x * x5;
-            const L x7 = x * x6;
-            return c[0] + c[1] * x + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5 + c[6] * x6 + c[7] * x7;
+            // As Shaper::evaluate: each power joins the sum as it is taken.
+            L power = x;
+            L sum = c[0] + c[1] * power;
+            TKA_UNROLL (6)
+            for (int k = 2; k <= shaperDegree; ++k)
+            {
+                power = x * power;
+                sum = sum + c[k] * power;
+            }
+            return sum;
         }
 
         L lower, upper;

@@ -32,17 +32,22 @@ struct Shaper
         return evaluate (x);
     }
 
-    // Without the clamp.
+    // Without the clamp. Each power is taken once the previous one is in
+    // the sum, so only three values are live at a time and the serial chain
+    // keeps its temporaries in registers; the products and the ascending
+    // sum are those of the power series written out.
     double evaluate (double x) const noexcept
     {
-        const double x2 = x * x;
-        const double x3 = x * x2;
-        const double x4 = x * x3;
-        const double x5 = x * x4;
-        const double x6 = x * x5;
-        const double x7 = x * x6;
         const double* c = coefficients;
-        return c[0] + c[1] * x + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5 + c[6] * x6 + c[7] * x7;
+        double power = x;
+        double sum = c[0] + c[1] * power;
+        TKA_UNROLL (6)
+        for (int k = 2; k <= shaperDegree; ++k)
+        {
+            power = x * power;
+            sum = sum + c[k] * power;
+        }
+        return sum;
     }
 
     double coefficients[shaperDegree + 1] {};
@@ -63,17 +68,23 @@ struct DriveCurve
         return evaluate (x);
     }
 
-    // Without the clamp.
+    // Without the clamp; both sums are built as their powers are taken,
+    // as in Shaper::evaluate.
     double evaluate (double x) const noexcept
     {
-        const double x2 = x * x;
-        const double x3 = x * x2;
-        const double x4 = x * x3;
-        const double x5 = x * x4;
         const double* p = numerator;
         const double* q = denominator;
-        const double n = p[0] + p[1] * x + p[2] * x2 + p[3] * x3;
-        const double d = q[0] + q[1] * x + q[2] * x2 + q[3] * x3 + q[4] * x4 + q[5] * x5;
+        double power = x;
+        double n = p[0] + p[1] * power;
+        double d = q[0] + q[1] * power;
+        TKA_UNROLL (4)
+        for (int k = 2; k <= 5; ++k)
+        {
+            power = x * power;
+            if (k <= 3)
+                n = n + p[k] * power;
+            d = d + q[k] * power;
+        }
         return n / d;
     }
 
