@@ -661,10 +661,14 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
         const Sample* const left = inputs[0] + first;
         const Sample* const right = inputs[stereo ? 1 : 0] + first;
 
-        // Input side: dry line, input stage, interpolator input.
+        // Input side (dry line, input stage, interpolator input), and a
+        // group behind it the interpolator's sums with the channel mean of
+        // every phase. The input stage is a recursion from one sample to the
+        // next and the sums are not, so the two overlap.
         dryLine.reserve (n);
         upHistory.reserve (n);
         const L* const newest = upHistory.past();
+        int interpolated = 0;
         for (int r = 0; r < n; ++r)
         {
             const double x0 = finiteOrZero (static_cast<double> (left[r]));
@@ -685,16 +689,17 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
 
             const L w = inputStage.process (x, inputCore, inputHighPass);
             upHistory.append ((w * inputGain) * scale);
-        }
 
-        // Up to the oversampled rate, and the channel mean of every phase.
-        {
-            int r = 0;
-            for (; r + phasesTogether <= n; r += phasesTogether)
-                interpolateGroup<phasesTogether, F> (upTaps, newest + r, u + r, mean + r);
-            for (; r < n; ++r)
-                interpolateGroup<1, F> (upTaps, newest + r, u + r, mean + r);
+            if (interpolated + 2 * phasesTogether <= r + 1)
+            {
+                interpolateGroup<phasesTogether, F> (upTaps, newest + interpolated, u + interpolated, mean + interpolated);
+                interpolated += phasesTogether;
+            }
         }
+        for (; interpolated + phasesTogether <= n; interpolated += phasesTogether)
+            interpolateGroup<phasesTogether, F> (upTaps, newest + interpolated, u + interpolated, mean + interpolated);
+        for (; interpolated < n; ++interpolated)
+            interpolateGroup<1, F> (upTaps, newest + interpolated, u + interpolated, mean + interpolated);
 
         // The smoothers, then the linked side chain and every channel's gain
         // path, F sub-steps per base sample.
@@ -735,18 +740,10 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
             gainMeter[r] = meter;
         }
 
-        // Back to the base rate.
-        {
-            int r = 0;
-            for (; r + sumsTogether <= n; r += sumsTogether)
-                decimateGroup<sumsTogether, F> (downTaps, decimatorPast + F * r, decimated + r);
-            for (; r < n; ++r)
-                decimateGroup<1, F> (downTaps, decimatorPast + F * r, decimated + r);
-        }
-
-        // Output stage, power crossfade, meters and needle.
-        for (int r = 0; r < n; ++r)
-        {
+        // Back to the base rate, and a group behind the decimator's sums the
+        // output side: output stage, power crossfade, meters and needle, a
+        // recursion that overlaps the sums as the input side does.
+        auto outputSide = [&] (int r) noexcept {
             const L dec = decimated[r] / scale;
             const L wetOut = outputStage.process (dec, outputCore, outputHighPass) * outputGain;
 
@@ -765,7 +762,19 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
 
             const double meter[3] { inputPeak[r], gainMeter[r], outputPeak };
             moveNeedle (*this, std::abs (meter[meterSource]));
+        };
+
+        int sums = 0, written = 0;
+        for (; sums + sumsTogether <= n; sums += sumsTogether)
+        {
+            decimateGroup<sumsTogether, F> (downTaps, decimatorPast + F * sums, decimated + sums);
+            for (; written < sums; ++written)
+                outputSide (written);
         }
+        for (; sums < n; ++sums)
+            decimateGroup<1, F> (downTaps, decimatorPast + F * sums, decimated + sums);
+        for (; written < n; ++written)
+            outputSide (written);
     }
 
     std::copy (std::begin (current), std::end (current), sp.current);
