@@ -496,17 +496,7 @@ namespace
         {
             x = atLeast (lower, x);
             x = atMost (x, upper);
-
-            // As Shaper::evaluate: each power joins the sum as it is taken.
-            L power = x;
-            L sum = c[0] + c[1] * power;
-            TKA_UNROLL (6)
-            for (int k = 2; k <= shaperDegree; ++k)
-            {
-                power = x * power;
-                sum = sum + c[k] * power;
-            }
-            return sum;
+            return powerSeries (c, x);
         }
 
         L lower, upper;

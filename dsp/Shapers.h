@@ -17,6 +17,24 @@ const HarmonicTable& sideChainShaperHarmonics();
 constexpr double outputShaperScale = 2.0;
 constexpr double sideChainShaperScale = 0.4347826086956522; // 1 / 2.3
 
+// c[0] + c[1] x + ... + c[7] x^7, each power by one more multiplication and
+// the sum in ascending order. Each power joins the sum as it is taken, so only
+// three values are live at a time and a serial chain keeps its temporaries in
+// registers. T is a double or a lane type.
+template <typename T>
+TKA_ALWAYS_INLINE T powerSeries (const T* c, T x) noexcept
+{
+    T power = x;
+    T sum = c[0] + c[1] * power;
+    TKA_UNROLL (6)
+    for (int k = 2; k <= shaperDegree; ++k)
+    {
+        power = x * power;
+        sum = sum + c[k] * power;
+    }
+    return sum;
+}
+
 // Degree-7 polynomial clamped to the stationary points nearest zero, so the
 // clamped curve is monotonic and flat outside its range.
 struct Shaper
@@ -32,23 +50,8 @@ struct Shaper
         return evaluate (x);
     }
 
-    // Without the clamp. Each power is taken once the previous one is in
-    // the sum, so only three values are live at a time and the serial chain
-    // keeps its temporaries in registers; the products and the ascending
-    // sum are those of the power series written out.
-    double evaluate (double x) const noexcept
-    {
-        const double* c = coefficients;
-        double power = x;
-        double sum = c[0] + c[1] * power;
-        TKA_UNROLL (6)
-        for (int k = 2; k <= shaperDegree; ++k)
-        {
-            power = x * power;
-            sum = sum + c[k] * power;
-        }
-        return sum;
-    }
+    // Without the clamp.
+    double evaluate (double x) const noexcept { return powerSeries (coefficients, x); }
 
     double coefficients[shaperDegree + 1] {};
     double lower = 0.0;
@@ -68,8 +71,8 @@ struct DriveCurve
         return evaluate (x);
     }
 
-    // Without the clamp; both sums are built as their powers are taken,
-    // as in Shaper::evaluate.
+    // Without the clamp; both sums are built as their powers are taken, as
+    // in powerSeries.
     double evaluate (double x) const noexcept
     {
         const double* p = numerator;
