@@ -594,11 +594,12 @@ namespace
 
 // The mono and stereo model: the same sums in the same order per channel as
 // the general loop, with the two channels side by side in stereo. A block
-// runs in chunks, each through four passes in signal order: the input side,
-// the interpolator, the side chain with the gain path, and the decimator with
-// the output side. Only the third is a feedback loop; the others carry no
-// dependency from one sample's sums to the next, so their sums run several
-// samples at once instead of queueing behind the side chain's serial chain.
+// runs in chunks, each through three loops in signal order: the input side
+// with the interpolator's sums, the side chain with the gain path, and the
+// decimator's sums with the output side. Only the middle one is a feedback
+// loop; in the others no sample's sums wait for the previous sample's, so they
+// run several samples at once instead of queueing behind the side chain's
+// serial chain.
 template <int F, typename L, typename Sample>
 void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
 {
