@@ -1,8 +1,9 @@
 #pragma once
 
 // Hints for the real-time loops: inlining the serial side chain keeps its
-// states in registers, and the unlikely branches keep clamps off its chain.
-// Filter sums unrolled in full turn into one load and two operations per tap.
+// states in registers, the unlikely branches keep clamps off its chain, and
+// short fixed loops (a power series, a base sample's sub-steps) are unrolled
+// in full so their steps interleave.
 #if defined(__GNUC__) || defined(__clang__)
  #define TKA_ALWAYS_INLINE inline __attribute__ ((always_inline))
  #define TKA_UNLIKELY(x) __builtin_expect (!! (x), 0)
