@@ -180,14 +180,14 @@ void ReferenceModel::setParameter (int index, float rawValue)
 {
     switch (index)
     {
-        case 0:
+        case power:
             powerOn = rawValue > 0.5;
-            target[0] = rawValue > 0.5 ? 1.0 : 0.0;
+            target[crossfadeLevel] = rawValue > 0.5 ? 1.0 : 0.0;
             break;
-        case 1: target[1] = taper (gainTaper, rawValue); break;
-        case 2: target[2] = taper (peakReductionTaper, rawValue); break;
-        case 3: target[3] = rawValue > 0.5 ? limitResistance : 0.0; break;
-        case 4:
+        case gain: target[gainLevel] = taper (gainTaper, rawValue); break;
+        case peakReduction: target[peakReductionLevel] = taper (peakReductionTaper, rawValue); break;
+        case mode: target[modeResistance] = rawValue > 0.5 ? limitResistance : 0.0; break;
+        case vuLevel:
         {
             const double k = std::clamp (std::trunc (static_cast<double> (rawValue)), 0.0, 2.0);
             meterSource = 2 - static_cast<int> (k);
@@ -199,7 +199,7 @@ void ReferenceModel::setParameter (int index, float rawValue)
 
 double ReferenceModel::sideChainStep (double mean)
 {
-    double s = (mean * current[2]) * dividerRatio;
+    double s = (mean * current[peakReductionLevel]) * dividerRatio;
     s = firstOrder (d.sideChainHighPass, s, sideChainHighPassState);
     s = shape (d.sideChainShaper, s);
     s = firstOrder (d.sideChainShelf, s, shelfState);
@@ -215,7 +215,7 @@ double ReferenceModel::sideChainStep (double mean)
 
     const double rc = 1.0 / (cellConductance + darkConductance);
     const double rp = rc * 100000.0 / (rc + 100000.0);
-    const double rs = current[3] + rp;
+    const double rs = current[modeResistance] + rp;
     const double rt = rs * 100000.0 / (rs + 100000.0);
     const double m = rt / (rt + 68000.0);
     dividerRatio = m;
@@ -282,18 +282,18 @@ void ReferenceModel::process (int numSamples, double* const* io)
 
         for (int k = 0; k < factor; ++k)
         {
-            const double gain = sideChainStep (mean[k]);
+            const double cellGainNow = sideChainStep (mean[k]);
 
             for (int j = 0; j < n; ++j)
             {
                 auto& c = perChannel[static_cast<size_t> (j)];
-                double v = (u[static_cast<size_t> (j)][static_cast<size_t> (k)] * gain) * current[1];
+                double v = (u[static_cast<size_t> (j)][static_cast<size_t> (k)] * cellGainNow) * current[gainLevel];
                 v = firstOrder (d.gainPathHighPass, v, c.gainPathHighPass);
                 v = shape (d.outputShaper, v);
                 wet[static_cast<size_t> (j)][static_cast<size_t> (k)] = firstOrder (d.postShaperHighPass, v, c.postShaperHighPass);
             }
 
-            gainMeter = std::min (gainMeter, gain * gainMeterScale);
+            gainMeter = std::min (gainMeter, cellGainNow * gainMeterScale);
         }
 
         const int length = 32 * factor + 1;
@@ -320,7 +320,7 @@ void ReferenceModel::process (int numSamples, double* const* io)
                 outputPeak = p;
 
             const double x = dry[static_cast<size_t> (j)];
-            io[j][i] = (wetOut - x) * current[0] + x;
+            io[j][i] = (wetOut - x) * current[crossfadeLevel] + x;
         }
 
         const double meter[3] { inputPeak, gainMeter, outputPeak };

@@ -59,6 +59,8 @@ namespace
 
     constexpr double restGain = 0.4191711483700089;
 
+    enum SignalKind { silence, sine, noise, burst, clicks };
+
     // Segments of silence, sines, noise, loud bursts and clicks, different per
     // channel but sometimes equal or of opposite sign (the peak meters' tie).
     std::vector<std::vector<double>> makeInput (std::mt19937_64& rng, double rate, int channels, int length)
@@ -71,16 +73,16 @@ namespace
         while (start < length)
         {
             const int segment = std::min (length - start, static_cast<int> (rate * logUniform (0.005, 0.08)) + 1);
-            // 0 silence, 1 sine, 2 noise, 3 loud burst (twice as likely), 4 clicks.
-            constexpr int kinds[6] { 0, 1, 2, 3, 3, 4 };
-            const int kind = kinds[std::min (static_cast<int> (unit (rng) * 6.0), 5)];
+            // Loud bursts twice as likely as the others.
+            constexpr SignalKind kinds[6] { silence, sine, noise, burst, burst, clicks };
+            const SignalKind kind = kinds[std::min (static_cast<int> (unit (rng) * 6.0), 5)];
             const int link = static_cast<int> (unit (rng) * 3.0); // 0 independent, 1 equal, 2 opposite
             const double maxFrequency = std::min (18000.0, 0.45 * rate);
 
             for (int c = 0; c < channels; ++c)
             {
                 auto& ch = x[static_cast<size_t> (c)];
-                const double amplitude = kind == 3 ? 0.7 + 0.3 * unit (rng) : logUniform (0.003, 1.0);
+                const double amplitude = kind == burst ? 0.7 + 0.3 * unit (rng) : logUniform (0.003, 1.0);
                 const double frequency = logUniform (20.0, maxFrequency);
                 const double phase = unit (rng) * 6.283185307179586;
 
@@ -90,11 +92,11 @@ namespace
                     double v = 0.0;
                     switch (kind)
                     {
-                        case 0: break;
-                        case 1: v = amplitude * std::sin (6.283185307179586 * frequency * t + phase); break;
-                        case 2: v = amplitude * (2.0 * unit (rng) - 1.0); break;
-                        case 3: v = amplitude * std::sin (6.283185307179586 * frequency * t + phase) + 0.2 * (2.0 * unit (rng) - 1.0); break;
-                        default: v = unit (rng) < 0.01 ? amplitude * (unit (rng) < 0.5 ? -1.0 : 1.0) : 0.0; break;
+                        case silence: break;
+                        case sine: v = amplitude * std::sin (6.283185307179586 * frequency * t + phase); break;
+                        case noise: v = amplitude * (2.0 * unit (rng) - 1.0); break;
+                        case burst: v = amplitude * std::sin (6.283185307179586 * frequency * t + phase) + 0.2 * (2.0 * unit (rng) - 1.0); break;
+                        case clicks: v = unit (rng) < 0.01 ? amplitude * (unit (rng) < 0.5 ? -1.0 : 1.0) : 0.0; break;
                     }
                     ch[static_cast<size_t> (i)] = v;
                 }
@@ -110,6 +112,9 @@ namespace
 
     // A new raw value for one parameter, as the host's automation could send
     // it: mostly in range, sometimes on an edge or beyond.
+    using Parameter = test::ReferenceModel::Parameter;
+    constexpr int numParameters = 5;
+
     float automationValue (std::mt19937_64& rng, int index)
     {
         std::uniform_real_distribution<double> unit (0.0, 1.0);
@@ -119,11 +124,11 @@ namespace
         const double r = unit (rng);
         switch (index)
         {
-            case 0: return pick ({ 1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 0.51f });
-            case 1: return r < 0.8 ? static_cast<float> (unit (rng)) : pick ({ 0.0f, 1.0f, 0.235f, -0.2f, 1.5f });
-            case 2: return r < 0.7 ? static_cast<float> (0.5 + 0.5 * unit (rng))
+            case Parameter::power: return pick ({ 1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 0.51f });
+            case Parameter::gain: return r < 0.8 ? static_cast<float> (unit (rng)) : pick ({ 0.0f, 1.0f, 0.235f, -0.2f, 1.5f });
+            case Parameter::peakReduction: return r < 0.7 ? static_cast<float> (0.5 + 0.5 * unit (rng))
                          : (r < 0.9 ? static_cast<float> (unit (rng)) : pick ({ 0.0f, 1.0f, -0.5f, 1.2f }));
-            case 3: return pick ({ 0.0f, 1.0f, 0.5f, 0.7f });
+            case Parameter::mode: return pick ({ 0.0f, 1.0f, 0.5f, 0.7f });
             default: return pick ({ 0.0f, 1.0f, 2.0f, 2.7f, -1.0f, 1.5f });
         }
     }
@@ -182,10 +187,10 @@ namespace
             dsp.setParameter (index, value);
             ref.setParameter (index, value);
         };
-        for (int p = 0; p < 5; ++p)
+        for (int p = 0; p < numParameters; ++p)
             setBoth (p, automationValue (rng, p));
-        setBoth (0, 1.0f);
-        setBoth (2, static_cast<float> (0.5 + 0.5 * unit (rng)));
+        setBoth (Parameter::power, 1.0f);
+        setBoth (Parameter::peakReduction, static_cast<float> (0.5 + 0.5 * unit (rng)));
 
         const auto numChannels = static_cast<size_t> (channels);
         std::vector<std::vector<Sample>> productBuffers (numChannels);
@@ -208,7 +213,7 @@ namespace
         {
             const int n = std::min (blockLength (rng), length - start);
 
-            for (int p = 0; p < 5; ++p)
+            for (int p = 0; p < numParameters; ++p)
                 if (unit (rng) < 0.2)
                     setBoth (p, automationValue (rng, p));
             const bool bypass = unit (rng) < 0.08;
