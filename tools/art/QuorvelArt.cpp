@@ -986,8 +986,8 @@ Image drawAbout()
 
     drawPanelText (g, "www.tarnwickaudio.com", fonts.semi (12.5f, 0.04f), x, 186, Justification::left, ink);
     drawPanelText (g, String::fromUTF8 ("Source Sans Pro \xc2\xa9 2010\xe2\x80\x93" "2018 Adobe, SIL Open Font License 1.1"),
-                   fonts.reg (11.0f), x, 214, Justification::left, inkDim.brighter (0.1f));
-    drawPanelText (g, "Click anywhere to close", fonts.reg (11.0f, 0.04f), 906, 240, Justification::right, inkDim);
+                   fonts.reg (12.5f), x, 216, Justification::left, inkDim.brighter (0.1f));
+    drawPanelText (g, "Click anywhere to close", fonts.reg (12.5f, 0.02f), 906, 240, Justification::right, inkDim);
 
     return image;
 }
