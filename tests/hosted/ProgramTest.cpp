@@ -1,6 +1,7 @@
-// Factory presets picked through the VST3 wrapper's program parameter: on a
-// freshly inserted instance the pick applies at once; right after a restored
-// state, before any block, the host's program call keeps the restored values.
+// Factory presets picked as a host picks them (the VST3 wrapper's program
+// parameter, an LV2 preset): on a freshly inserted instance the pick applies
+// at once; right after a restored state, before any block, the host's
+// program call keeps the restored values.
 
 #include "HostedPlugin.h"
 
@@ -20,71 +21,120 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
     pumpMessages (20);
 }
 
-// The control texts of the state the instance saves, read back through a
+// The control values of the state the instance saves, read back through a
 // fresh instance: what a saved session or an export gets. (The framework's
-// host refreshes its own view of the values only on a restore.)
-std::map<juce::String, juce::String> savedTexts (juce::AudioPluginInstance& plugin)
+// VST3 host refreshes its own view of the values only on a restore.)
+std::map<juce::String, float> savedValues (Format format, juce::AudioPluginInstance& plugin)
 {
-    std::map<juce::String, juce::String> texts;
-    auto reader = instantiate (Format::vst3);
+    std::map<juce::String, float> values;
+    auto reader = instantiate (format);
     if (reader == nullptr)
-        return texts;
+        return values;
 
     restoreState (*reader, saveState (plugin));
-    pumpMessages (20);
+    processOneBlock (*reader); // an LV2 host learns the values from the block's output
 
     for (auto* p : controlParameters (*reader))
-        texts[p->getName (64)] = p->getCurrentValueAsText();
+        values[p->getName (64)] = p->getValue();
 
-    return texts;
+    return values;
 }
 
-const std::map<juce::String, juce::String> squished { { "Power", "On" }, { "Gain", "8.80" }, { "PeakRedc", "10.00" },
-                                                      { "Mode", "Limit" }, { "VULevel", "GainRed" } };
-
-TEST (HostedPrograms, AFreshInstanceAppliesItsFirstPick)
+class HostedPrograms : public ::testing::TestWithParam<Format>
 {
-    auto plugin = instantiate (Format::vst3);
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_EQ (plugin->getNumPrograms(), 7);
-    ASSERT_EQ (plugin->getProgramName (6), "Squished");
+};
 
-    plugin->setCurrentProgram (6);
-    EXPECT_EQ (savedTexts (*plugin), squished);
+using Values = std::map<juce::String, float>;
 
-    processOneBlock (*plugin);
-    EXPECT_EQ (savedTexts (*plugin), squished);
+// Normalised, as the factory table holds them.
+const Values squished { { "Power", 1.0f }, { "Gain", 0.88f }, { "PeakRedc", 1.0f }, { "Mode", 1.0f }, { "VULevel", 0.5f } };
+const Values voice { { "Power", 1.0f }, { "Gain", 0.67f }, { "PeakRedc", 0.65f }, { "Mode", 1.0f }, { "VULevel", 0.5f } };
+const Values moved { { "Power", 1.0f }, { "Gain", 0.4f }, { "PeakRedc", 0.3f }, { "Mode", 0.0f }, { "VULevel", 0.5f } };
+
+// The host's own program numbering: an LV2 host lists the presets in an
+// order of its own.
+int programNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == name)
+            return i;
+
+    ADD_FAILURE() << "no program " << name;
+    return 0;
 }
 
-TEST (HostedPrograms, AProgramCallRightAfterARestoreKeepsTheRestoredValues)
+void expectValues (const Values& actual, const Values& expected)
 {
-    auto source = instantiate (Format::vst3);
+    ASSERT_EQ (actual.size(), expected.size());
+    for (const auto& [name, value] : expected)
+        EXPECT_NEAR (actual.at (name), value, 1.0e-6f) << name;
+}
+
+TEST_P (HostedPrograms, AFreshInstanceAppliesItsFirstPick)
+{
+    // Picked before the first preparation, and after it. The framework's LV2
+    // host re-creates the instance from its saved state at every preparation,
+    // so a prepared LV2 instance is no fresh one.
+    for (const bool preparedFirst : { false, true })
+    {
+        if (preparedFirst && GetParam() == Format::lv2)
+            continue;
+
+        SCOPED_TRACE (preparedFirst ? "prepared first" : "unprepared");
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+
+        if (preparedFirst)
+        {
+            plugin = instantiate (GetParam());
+        }
+        else
+        {
+            juce::String error;
+            plugin = formatManager().createPluginInstance (describe (GetParam()), 48000.0, 512, error);
+        }
+
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_EQ (plugin->getNumPrograms(), 7);
+
+        plugin->setCurrentProgram (programNamed (*plugin, "Squished"));
+
+        if (! preparedFirst)
+            prepare (*plugin, 48000.0, 512);
+
+        expectValues (savedValues (GetParam(), *plugin), squished);
+
+        processOneBlock (*plugin);
+        expectValues (savedValues (GetParam(), *plugin), squished);
+    }
+}
+
+TEST_P (HostedPrograms, AProgramCallRightAfterARestoreKeepsTheRestoredValues)
+{
+    auto source = instantiate (GetParam());
     ASSERT_NE (source, nullptr);
     findParameter (*source, "Gain")->setValue (0.4f);
     findParameter (*source, "PeakRedc")->setValue (0.3f);
     processOneBlock (*source);
-    const auto restored = savedTexts (*source);
-    ASSERT_EQ (restored.at ("Gain"), "4.00");
-    ASSERT_EQ (restored.at ("PeakRedc"), "3.00");
+    const auto restored = savedValues (GetParam(), *source);
+    expectValues (restored, moved);
 
-    auto plugin = instantiate (Format::vst3);
+    auto plugin = instantiate (GetParam());
     ASSERT_NE (plugin, nullptr);
     restoreState (*plugin, saveState (*source));
     pumpMessages (20);
 
-    plugin->setCurrentProgram (6);
-    EXPECT_EQ (savedTexts (*plugin), restored);
+    plugin->setCurrentProgram (programNamed (*plugin, "Squished"));
+    EXPECT_EQ (savedValues (GetParam(), *plugin), restored);
 
     processOneBlock (*plugin);
-    EXPECT_EQ (savedTexts (*plugin), restored);
+    EXPECT_EQ (savedValues (GetParam(), *plugin), restored);
 
     // Once audio has run, the user's next pick loads.
-    plugin->setCurrentProgram (4);
-    const auto voice = savedTexts (*plugin);
-    EXPECT_EQ (voice.at ("Gain"), "6.70");
-    EXPECT_EQ (voice.at ("PeakRedc"), "6.50");
-    EXPECT_EQ (voice.at ("Mode"), "Limit");
+    plugin->setCurrentProgram (programNamed (*plugin, "Voice"));
+    expectValues (savedValues (GetParam(), *plugin), voice);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPrograms, ::testing::Values (Format::vst3, Format::lv2), FormatName());
 
 } // namespace
 } // namespace TKA::test
