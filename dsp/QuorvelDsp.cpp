@@ -20,7 +20,7 @@ namespace
 {
     // Construction targets, equal to the parameters' defaults: power on,
     // "Gain" 0.235 through its taper, "PeakRedc" 0, Compress.
-    constexpr double constructionTargets[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
+    constexpr double constructionTargets[Smoothed::numValues] { 1.0, 0.05359999978542328, 0.001, 0.0 };
 
     constexpr double peakMeterScale = 5.513059569899995;
     constexpr double gainMeterScale = 1.70595;
@@ -204,20 +204,20 @@ void QuorvelDsp::setParameter (int index, float rawValue)
 {
     switch (index)
     {
-        case 0:
+        case Param::Power:
             powerOn.store (rawValue > 0.5f, std::memory_order_relaxed);
-            smoothedParams.target[0] = rawValue > 0.5f ? 1.0 : 0.0;
+            smoothedParams.target[Smoothed::powerCrossfade] = rawValue > 0.5f ? 1.0 : 0.0;
             break;
-        case 1:
-            smoothedParams.target[1] = taper (gainTaper, rawValue);
+        case Param::Gain:
+            smoothedParams.target[Smoothed::gainTaper] = taper (gainTaper, rawValue);
             break;
-        case 2:
-            smoothedParams.target[2] = taper (peakReductionTaper, rawValue);
+        case Param::PeakRedc:
+            smoothedParams.target[Smoothed::peakReductionTaper] = taper (peakReductionTaper, rawValue);
             break;
-        case 3:
-            smoothedParams.target[3] = rawValue > 0.5f ? limitResistance : 0.0;
+        case Param::Mode:
+            smoothedParams.target[Smoothed::modeResistance] = rawValue > 0.5f ? limitResistance : 0.0;
             break;
-        case 4:
+        case Param::VULevel:
         {
             // "Output" 0, "GainRed" 1, "Input" 2 select output peak, gain meter, input peak.
             const double k = rawValue >= 0.0f ? std::min (std::trunc (static_cast<double> (rawValue)), 2.0) : 0.0;
@@ -338,8 +338,8 @@ double QuorvelDsp::sideChainStep (double mean) noexcept
 {
     SideChainState st = loadSideChain (*this);
     const SideChainKernel kernel (*this);
-    const GainCellCoefficients cell (smoothedParams.current[3], darkConductance);
-    cellGain = kernel.step (st, mean * smoothedParams.current[2], cell, DetectorCell::Slopes (kernel.detector, cell));
+    const GainCellCoefficients cell (smoothedParams.current[Smoothed::modeResistance], darkConductance);
+    cellGain = kernel.step (st, mean * smoothedParams.current[Smoothed::peakReductionTaper], cell, DetectorCell::Slopes (kernel.detector, cell));
     storeSideChain (*this, st);
     return cellGain;
 }
@@ -400,7 +400,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
             sp.current[p] = (sp.target[p] - sp.current[p]) * sp.coefficient + sp.current[p];
 
         double gainMeter = 1.0, outputPeak = 0.0;
-        const GainCellCoefficients cell (sp.current[3], darkConductance);
+        const GainCellCoefficients cell (sp.current[Smoothed::modeResistance], darkConductance);
         const DetectorCell::Slopes slopes (kernel.detector, cell);
 
         // The decimator reads only sub-samples of earlier base samples, so its
@@ -416,14 +416,14 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
         // The linked side chain sets the gain for every channel's gain path.
         for (int k = 0; k < F; ++k)
         {
-            gain = kernel.step (sc, fe.mean[k] * sp.current[2], cell, slopes);
+            gain = kernel.step (sc, fe.mean[k] * sp.current[Smoothed::peakReductionTaper], cell, slopes);
 
             for (int j = 0; j < n; ++j)
                 decimatorSum[j] = decimateRun<F> (downsamplerTaps, decimatorWindow[j], decimatorSum[j], k);
 
             for (int j = 0; j < n; ++j)
             {
-                double v = (fe.u[j][k] * gain) * sp.current[1];
+                double v = (fe.u[j][k] * gain) * sp.current[Smoothed::gainTaper];
                 v = processFirstOrder (gainPathHighPass, v, gainPathHighPassState[j]);
                 v = outputShaper.process (v);
                 wet[j][k] = processFirstOrder (postShaperHighPass, v, postShaperHighPassState[j]);
@@ -450,7 +450,7 @@ void QuorvelDsp::runModelAt (int numSamples, const Sample* const* inputs, Sample
             if (std::abs (outputPeak) < std::abs (peak))
                 outputPeak = peak;
 
-            const double out = (wetOut - fe.dry[j]) * sp.current[0] + fe.dry[j];
+            const double out = (wetOut - fe.dry[j]) * sp.current[Smoothed::powerCrossfade] + fe.dry[j];
             outputs[j][i] = static_cast<Sample> (out);
         }
 
@@ -640,7 +640,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
     SideChainState sc = loadSideChain (*this);
     const SideChainKernel kernel (*this);
     double gain = cellGain;
-    double current[4];
+    double current[Smoothed::numValues];
     std::copy (std::begin (sp.current), std::end (sp.current), current);
 
     L dry[chunkLength], u[chunkLength][4], decimated[chunkLength];
@@ -700,12 +700,12 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
         {
             for (int p = 0; p < 4; ++p)
                 current[p] = (sp.target[p] - current[p]) * sp.coefficient + current[p];
-            mix[r] = current[0];
+            mix[r] = current[Smoothed::powerCrossfade];
 
             double meter = 1.0;
-            const GainCellCoefficients cell (current[3], darkConductance);
+            const GainCellCoefficients cell (current[Smoothed::modeResistance], darkConductance);
             const DetectorCell::Slopes slopes (kernel.detector, cell);
-            const L gainControl = L::fill (current[1]);
+            const L gainControl = L::fill (current[Smoothed::gainTaper]);
 
             // Each step's gain path comes after the next step's side chain in
             // program order, when its gain is ready, so its work does not sit
@@ -722,7 +722,7 @@ void QuorvelDsp::runLanesAt (int numSamples, const Sample* const* inputs, Sample
             TKA_UNROLL (4)
             for (int k = 0; k < F; ++k)
             {
-                gains[k] = kernel.step (sc, mean[r][k] * current[2], cell, slopes);
+                gains[k] = kernel.step (sc, mean[r][k] * current[Smoothed::peakReductionTaper], cell, slopes);
                 if (k > 0)
                     gainPath (k - 1);
             }

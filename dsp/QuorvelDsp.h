@@ -4,6 +4,7 @@
 #include "dsp/DelayBuffer.h"
 #include "dsp/FilterCoefficients.h"
 #include "dsp/Oversampling.h"
+#include "dsp/Parameters.h"
 #include "dsp/Shapers.h"
 
 #include <atomic>
@@ -59,8 +60,8 @@ public:
     struct SmoothedParams
     {
         double coefficient = 0.0;
-        double current[4] {}; // power crossfade, gain taper, peak-reduction taper, mode resistance
-        double target[4] {};
+        double current[Smoothed::numValues] {};
+        double target[Smoothed::numValues] {};
     };
 
     std::atomic<bool> powerOn { true };
