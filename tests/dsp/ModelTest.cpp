@@ -258,7 +258,7 @@ TEST (Model, MonoAndStereoAgreeForIdenticalChannels)
 }
 
 // However the host splits its blocks, the model gives the same samples: the
-// mono and stereo loops run a block in chunks, and neither a chunk's edge nor
+// model runs a block in chunks, and neither a chunk's edge nor
 // a block's may show in the output.
 TEST (Model, BlockSplitsChangeNothing)
 {
@@ -351,10 +351,10 @@ TEST (Model, PrepareWithTheSameConfigurationRestartsFromRest)
     runSignal (used, loud, 2);
     used.setParameter (Param::Gain, 0.8f);
     used.setParameter (Param::Mode, 1.0f);
-    auto* history = used.downsamplerHistory;
+    auto* history = used.downsamplerHistory.get();
     const double tap = used.downsamplerTaps[5];
     used.prepare (44100.0, 512, 2, 2);
-    EXPECT_EQ (used.downsamplerHistory, history); // no re-design
+    EXPECT_EQ (used.downsamplerHistory.get(), history); // no re-design
     EXPECT_EQ (used.downsamplerTaps[5], tap);
     EXPECT_EQ (used.smoothedParams.current[Smoothed::gainTaper], used.smoothedParams.target[Smoothed::gainTaper]);
     EXPECT_EQ (used.smoothedParams.current[Smoothed::modeResistance], 1300.0);
@@ -380,11 +380,11 @@ TEST (Model, ChangedConfigurationRedesignsAndRestoresTheConstructionTargets)
     dsp.setParameter (Param::PeakRedc, 1.0f);
     dsp.setParameter (Param::Mode, 1.0f);
     dsp.setParameter (Param::VULevel, 2.0f);
-    auto* history = dsp.upsamplerHistory;
+    auto* history = dsp.upsamplerHistory.get();
 
     dsp.prepare (44100.0, 256, 2, 2);
-    EXPECT_NE (dsp.upsamplerHistory, history);
-    EXPECT_EQ (dsp.upsamplerHistory->retired, history);
+    EXPECT_NE (dsp.upsamplerHistory.get(), history);
+    EXPECT_EQ (dsp.upsamplerHistory->retired.get(), history);
     const double construction[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
     for (int i = 0; i < 4; ++i)
     {

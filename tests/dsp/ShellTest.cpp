@@ -23,7 +23,7 @@ TEST (DspShell, ConstructionValues)
     for (int i = 0; i < Smoothed::numValues; ++i)
         EXPECT_EQ (dsp.smoothedParams.target[i], expected[i]);
 
-    for (auto* buffer : { dsp.upsamplerHistory, dsp.downsamplerHistory, dsp.dryDelay })
+    for (auto* buffer : { dsp.upsamplerHistory.get(), dsp.downsamplerHistory.get(), dsp.dryDelay.get() })
     {
         ASSERT_NE (buffer, nullptr);
         EXPECT_EQ (buffer->channels, 0);
@@ -208,18 +208,18 @@ TEST (DspShell, SampleRateComparisonAgreesWithTheProcessors)
 
     QuorvelDsp dsp;
     dsp.prepare (rate, 512, 2, 2);
-    auto* history = dsp.upsamplerHistory;
+    auto* history = dsp.upsamplerHistory.get();
     dsp.setParameter (Param::Gain, 1.0f);
 
     dsp.prepare (nextRate, 512, 2, 2);
-    EXPECT_EQ (dsp.upsamplerHistory, history); // no re-design
+    EXPECT_EQ (dsp.upsamplerHistory.get(), history); // no re-design
     EXPECT_EQ (dsp.smoothedParams.target[Smoothed::gainTaper], 1.0);
     EXPECT_EQ (dsp.sampleRate, nextRate);
 
     const double farRate = 44100.001;
     ASSERT_FALSE (approximatelyEqual (nextRate, farRate));
     dsp.prepare (farRate, 512, 2, 2);
-    EXPECT_NE (dsp.upsamplerHistory, history);
+    EXPECT_NE (dsp.upsamplerHistory.get(), history);
     EXPECT_EQ (dsp.smoothedParams.target[Smoothed::gainTaper], 0.05359999978542328);
     EXPECT_EQ (dsp.sampleRate, farRate);
 }
