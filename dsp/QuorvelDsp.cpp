@@ -78,6 +78,20 @@ void QuorvelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInpu
         sampleRate = newSampleRate; // the processor also compares the next rate with this one
 
     reset();
+
+    // A re-design restored the construction targets; the processor sends
+    // its values again before the next block, and they must not glide there.
+    settleOnNextBlock = true;
+}
+
+void QuorvelDsp::settleSmoothers() noexcept
+{
+    if (settleOnNextBlock)
+    {
+        auto& sp = smoothedParams;
+        std::copy (std::begin (sp.target), std::end (sp.target), sp.current);
+        settleOnNextBlock = false;
+    }
 }
 
 //==============================================================================
@@ -162,6 +176,7 @@ void QuorvelDsp::process (int numSamples, const float* const* inputs, float* con
     if (numSamples <= 0)
         return;
 
+    settleSmoothers();
     runModel (numSamples, inputs, outputs);
     silenceUnmodelledChannels (numSamples, outputs);
 }
@@ -171,6 +186,7 @@ void QuorvelDsp::process (int numSamples, const double* const* inputs, double* c
     if (numSamples <= 0)
         return;
 
+    settleSmoothers();
     runModel (numSamples, inputs, outputs);
     silenceUnmodelledChannels (numSamples, outputs);
 }

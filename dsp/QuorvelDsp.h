@@ -120,6 +120,11 @@ public:
     int meterSource = 1; // 0 input peak, 1 gain meter, 2 output peak
 
 private:
+    // Set by a prepare: the first processed block starts every smoother at
+    // its target, so the values the host sent before it take effect at once.
+    bool settleOnNextBlock = false;
+
+    void settleSmoothers() noexcept;
     void redesign (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs);
     void reset() noexcept;
     void applyConstructionTargets() noexcept;

@@ -168,17 +168,18 @@ TEST (Model, CompressionFigures)
 
 TEST (Model, SlowReductionOfAQuietSine)
 {
-    // "PeakRedc" 0.5 arriving after the prepare (as the processor sends it,
-    // gliding from the default) or before a second prepare (no glide).
+    // "PeakRedc" 0.5 arriving while audio runs (after a first one-sample
+    // block, gliding from the default) or before the first block after the
+    // prepare (no glide: the first block starts at the target).
     struct Case { bool glide; double at05, at15, tolerance; };
     for (const auto& c : { Case { true, 1.06, 1.64, 0.01 }, Case { false, 1.2, 1.7, 0.05 } })
     {
         SCOPED_TRACE (c.glide);
         QuorvelDsp dsp;
         dsp.prepare (44100.0, 512, 1, 1);
+        if (c.glide)
+            runSignal (dsp, std::vector<double> (1, 0.0), 1);
         dsp.setParameter (Param::PeakRedc, 0.5f);
-        if (! c.glide)
-            dsp.prepare (44100.0, 512, 1, 1);
         const auto in = sine (44100.0, 1000.0, 0.1, 2 * 44100);
         const auto out = runSignal (dsp, in, 1)[0];
 

@@ -137,8 +137,11 @@ TEST (DspShell, SmootherGlidesWithA50msTimeConstant)
     dsp.prepare (44100.0, 512, 1, 1);
     EXPECT_EQ (dsp.smoothedParams.coefficient, 1.0 - std::exp (-1.0 / (0.05 * 44100.0)));
 
-    dsp.setParameter (Param::Gain, 1.0f);
+    // A change made while audio runs glides (the first block after a prepare
+    // starts at the targets instead).
     std::vector<double> silence (2205, 0.0); // 50 ms
+    test::runSignal (dsp, std::vector<double> (1, 0.0), 1);
+    dsp.setParameter (Param::Gain, 1.0f);
     test::runSignal (dsp, silence, 1);
     const double from = 0.05359999978542328;
     EXPECT_REL (dsp.smoothedParams.current[Smoothed::gainTaper], 1.0 - (1.0 - from) * std::exp (-1.0), 1e-4);
