@@ -66,14 +66,23 @@ void QuorvelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInpu
     // The rate is compared the way the processor compares it before it
     // decides to re-send every parameter, so a re-design (which restores the
     // construction targets) never happens without that re-send.
-    const bool changed = oversamplingFactor == 0 // never designed: the first prepare always designs
-                      || ! approximatelyEqual (newSampleRate, sampleRate)
-                      || newBlockSize != blockSize
-                      || newNumInputs != numInputs
-                      || newNumOutputs != numOutputs;
+    const bool redesignNeeded = oversamplingFactor == 0 // never designed: the first prepare always designs
+                             || ! approximatelyEqual (newSampleRate, sampleRate)
+                             || newNumInputs != numInputs
+                             || newNumOutputs != numOutputs;
 
-    if (changed)
-        redesign (newSampleRate, newBlockSize, newNumInputs, newNumOutputs);
+    if (! redesignNeeded && newBlockSize != blockSize)
+    {
+        // Nothing in the model depends on the block size: a host that
+        // prepares again for longer blocks (mid-stream, on the audio thread)
+        // keeps every design and state, and the output runs on unchanged.
+        blockSize = newBlockSize;
+        sampleRate = newSampleRate;
+        return;
+    }
+
+    if (redesignNeeded)
+        redesign (newSampleRate, newBlockSize, newNumInputs, newNumOutputs); // changes nothing if it throws
     else
         sampleRate = newSampleRate; // the processor also compares the next rate with this one
 

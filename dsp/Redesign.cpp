@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace TKA
 {
@@ -64,6 +65,19 @@ namespace
 
 void QuorvelDsp::redesign (double rate, int block, int ins, int outs)
 {
+    // First everything that can throw (the ring buffers, and the shapers'
+    // root finding), into locals; then the commit, which cannot. So a failed
+    // allocation leaks nothing and leaves the old design intact and in use.
+    const int factor = oversamplingFactorFor (rate);
+    const int n = std::clamp (std::min (ins, outs), 0, maxChannels);
+    auto newUpsamplerHistory = std::make_unique<DelayBuffer> (n, upsamplerTapCount);
+    auto newDownsamplerHistory = std::make_unique<DelayBuffer> (n, 32 * factor + 1);
+    auto newDryDelay = std::make_unique<DelayBuffer> (n, dryDelayLength);
+
+    Shaper newOutputShaper, newSideChainShaper;
+    newOutputShaper.setUp (outputShaperHarmonics(), outputShaperScale);
+    newSideChainShaper.setUp (sideChainShaperHarmonics(), sideChainShaperScale);
+
     sampleRate = rate;
     blockSize = block;
     numInputs = ins;
@@ -71,13 +85,12 @@ void QuorvelDsp::redesign (double rate, int block, int ins, int outs)
 
     smoothedParams.coefficient = 1.0 - std::exp (-1.0 / (circuit::smoothingSeconds * rate));
 
-    oversamplingFactor = oversamplingFactorFor (rate);
+    oversamplingFactor = factor;
     designOversamplingFilters (oversamplingFactor, upsamplerTaps, downsamplerTaps);
 
-    const int n = activeChannels();
-    DelayBuffer::reallocate (upsamplerHistory, n, upsamplerTapCount);
-    DelayBuffer::reallocate (downsamplerHistory, n, 32 * oversamplingFactor + 1);
-    DelayBuffer::reallocate (dryDelay, n, dryDelayLength);
+    DelayBuffer::retire (upsamplerHistory, std::move (newUpsamplerHistory));
+    DelayBuffer::retire (downsamplerHistory, std::move (newDownsamplerHistory));
+    DelayBuffer::retire (dryDelay, std::move (newDryDelay));
 
     inverseSampleRate = 1.0 / rate;
     const double r = oversamplingFactor * rate;
@@ -94,11 +107,11 @@ void QuorvelDsp::redesign (double rate, int block, int ins, int outs)
     outputCoreRate = circuit::outputCoreRate;
 
     gainPathHighPass = designFirstOrderHighPass (cornerOmega (circuit::gainPathHighPassHz, b), r, circuit::gainPathHighPassGain);
-    outputShaper.setUp (outputShaperHarmonics(), outputShaperScale);
+    outputShaper = newOutputShaper;
     postShaperHighPass = designFirstOrderHighPass (cornerOmega (circuit::postShaperHighPassHz, b), r);
 
     sideChainHighPass = designFirstOrderHighPass (cornerOmega (circuit::sideChainHighPassHz, b), r);
-    sideChainShaper.setUp (sideChainShaperHarmonics(), sideChainShaperScale);
+    sideChainShaper = newSideChainShaper;
     sideChainShelf = designFirstOrderHighShelf (cornerOmega (circuit::shelfHz, b), r, circuit::shelfGainAbove);
 
     const auto& coupling = couplingNetwork();

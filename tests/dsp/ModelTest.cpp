@@ -1,5 +1,7 @@
 #include "DspTestHelpers.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace TKA
@@ -382,8 +384,21 @@ TEST (Model, ChangedConfigurationRedesignsAndRestoresTheConstructionTargets)
     dsp.setParameter (Param::Mode, 1.0f);
     dsp.setParameter (Param::VULevel, 2.0f);
     auto* history = dsp.upsamplerHistory.get();
+    double targets[Smoothed::numValues];
+    std::copy (std::begin (dsp.smoothedParams.target), std::end (dsp.smoothedParams.target), targets);
 
+    // Only the block size: nothing in the model depends on it, so the design,
+    // the targets and the switches are all kept (no longer a re-design).
     dsp.prepare (44100.0, 256, 2, 2);
+    EXPECT_EQ (dsp.upsamplerHistory.get(), history);
+    for (int i = 0; i < Smoothed::numValues; ++i)
+        EXPECT_EQ (dsp.smoothedParams.target[i], targets[i]);
+    EXPECT_FALSE (dsp.powerOn.load());
+    EXPECT_EQ (dsp.meterSource, 0);
+    EXPECT_EQ (dsp.blockSize, 256);
+
+    // The channel count: a re-design.
+    dsp.prepare (44100.0, 256, 1, 2);
     EXPECT_NE (dsp.upsamplerHistory.get(), history);
     EXPECT_EQ (dsp.upsamplerHistory->retired.get(), history);
     const double construction[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
@@ -394,7 +409,7 @@ TEST (Model, ChangedConfigurationRedesignsAndRestoresTheConstructionTargets)
     }
     EXPECT_TRUE (dsp.powerOn.load());
     EXPECT_EQ (dsp.meterSource, 1);
-    EXPECT_EQ (dsp.blockSize, 256);
+    EXPECT_EQ (dsp.dryDelay->channels, 1);
 
     // A new rate changes F and every history length.
     dsp.prepare (96000.0, 256, 1, 1);

@@ -1,10 +1,13 @@
-// The first audio after a prepare, through the processor: the values the host
-// set take effect at once, only changes made while audio runs glide.
+// The audio after a prepare, through the processor: the values the host set
+// take effect at once, only changes made while audio runs glide; and a
+// prepare for longer blocks mid-stream changes nothing.
 
 #include "processor/ParameterTestSupport.h"
 #include "processor/ProcessorTestSupport.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace TKA::test
@@ -121,6 +124,69 @@ TEST (FirstBlock, TheSmoothersStartAtTheHostsValuesAndLaterChangesGlide)
     EXPECT_LT (to, from);
     const double travelled = (from - sp.current[Smoothed::gainTaper]) / (from - to);
     EXPECT_NEAR (travelled, 1.0 - std::exp (-1.0), 1e-4);
+}
+
+// The framework's wrapper prepares again, on the audio thread, when a longer
+// block arrives. Only the block size changes, so the model keeps its design
+// and every state: the output is that of the uninterrupted run, bit for bit,
+// also with a glide in progress.
+TEST (RePrepare, ALongerBlockMidStreamChangesNoSample)
+{
+    struct Setting
+    {
+        const char* name;
+        float power, gain, peakReduction, mode;
+    };
+
+    const Setting settings[] { { "defaults", 1.0f, 0.235f, 0.0f, 0.0f },
+                               { "power off, gain 10", 0.0f, 1.0f, 0.0f, 0.0f },
+                               { "peak reduction 7, gain 6", 1.0f, 0.6f, 0.7f, 0.0f },
+                               { "limit at maximum", 1.0f, 1.0f, 1.0f, 1.0f } };
+
+    for (const auto& setting : settings)
+    {
+        for (double rate : { 48000.0, 96000.0 })
+        {
+            SCOPED_TRACE (std::string (setting.name) + " at " + std::to_string (rate));
+
+            std::unique_ptr<QuorvelProcessor> runs[2] { makeProcessor(), makeProcessor() };
+            for (auto& p : runs)
+            {
+                ASSERT_NE (p, nullptr);
+                automate (*p, "Power", setting.power);
+                automate (*p, "Gain", setting.gain);
+                automate (*p, "PeakRedc", setting.peakReduction);
+                automate (*p, "Mode", setting.mode);
+                prepareStereo (*p, rate, 512);
+            }
+
+            juce::MidiBuffer midi;
+            int position = 0;
+            for (int b = 0; b < 100; ++b)
+            {
+                if (b == 55)
+                    for (auto& p : runs)
+                        automate (*p, "Gain", 0.4f); // gliding at the re-prepare
+                if (b == 60)
+                    prepareStereo (*runs[1], rate, 2048);
+
+                const int length = b >= 60 && b % 3 == 0 ? 2048 : 512;
+                auto uninterrupted = sineBlock<float> (position, length, rate);
+                uninterrupted.applyGain (1.5f);
+                auto reprepared = uninterrupted;
+                runs[0]->processBlock (uninterrupted, midi);
+                runs[1]->processBlock (reprepared, midi);
+                position += length;
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (reprepared.getSample (c, i), uninterrupted.getSample (c, i))
+                            << "block " << b << ", channel " << c << ", sample " << i;
+            }
+            EXPECT_EQ (productDsp (*runs[1]).blockSize, 2048);
+            EXPECT_EQ (productDsp (*runs[1]).cellGain, productDsp (*runs[0]).cellGain);
+        }
+    }
 }
 
 } // namespace TKA::test
