@@ -54,13 +54,21 @@ namespace
     // section reaches for the constant it carries (the post-shaper high-pass
     // the output shaper's constant term, the shelf and the coupling high-pass
     // the side-chain shaper's, the band-pass the drive curve's value at 0).
-    // The same values serve every rate.
+    // The same values serve every rate. They are the model's stated values:
+    // the closed forms (-b0 times the constant for a high-pass) agree only to
+    // about 1e-12, and a start a few units off in the last place would show
+    // in every output sample.
     constexpr double postShaperRest = 0.0012278982162481757;
     constexpr double shelfRest = 0.03945841420014125;
     constexpr double couplingRest = 0.009691144431063005;
     constexpr double bandPassRest1 = 0.30950332403344055;
     constexpr double bandPassRest2 = 0.30950332403426356;
-    constexpr double needleRest = 0.7150850205618168; // min (1, restGain * 1.70595), the gain meter at rest
+
+    // The needle at rest shows the gain meter at rest: the cell's rest gain
+    // times the model's gain meter scale.
+    constexpr double gainMeterScale = 1.70595;
+    constexpr double needleRest = std::min (1.0, restGain * gainMeterScale);
+    static_assert (needleRest == 0.7150850205618168);
 } // namespace
 
 void QuorvelDsp::redesign (double rate, int block, int ins, int outs)
