@@ -147,6 +147,64 @@ TEST (DspShell, SmootherGlidesWithA50msTimeConstant)
     EXPECT_REL (dsp.smoothedParams.current[Smoothed::gainTaper], 1.0 - (1.0 - from) * std::exp (-1.0), 1e-4);
 }
 
+// The values sent after a prepare and before the first processed block take
+// effect at once (bypassed blocks in between do not count); a prepare that
+// changes only the block size keeps a glide in progress where it was.
+TEST (DspShell, TheFirstProcessedBlockAfterAPrepareStartsAtTheTargets)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int blockSize, channels;
+        bool bypassFirst;
+    };
+
+    for (const auto& c : { Case { "a re-design", 96000.0, 512, 2, false }, Case { "the same configuration", 44100.0, 512, 2, false },
+                           Case { "a re-design, bypass first", 48000.0, 512, 1, true } })
+    {
+        SCOPED_TRACE (c.name);
+        QuorvelDsp dsp;
+        dsp.prepare (44100.0, 512, 2, 2);
+        test::runSignal (dsp, std::vector<double> (100, 0.1), 2);
+
+        dsp.prepare (c.rate, c.blockSize, c.channels, c.channels);
+        dsp.setParameter (Param::Power, 0.0f);
+        dsp.setParameter (Param::Gain, 0.9f);
+        dsp.setParameter (Param::PeakRedc, 0.3f);
+        dsp.setParameter (Param::Mode, 1.0f);
+        if (c.bypassFirst)
+        {
+            std::vector<double> block (64, 0.0);
+            double* p = block.data();
+            dsp.processBypass (64, &p, &p);
+            dsp.setParameter (Param::Gain, 0.2f);
+        }
+        test::runSignal (dsp, std::vector<double> (1, 0.0), c.channels);
+        for (int k = 0; k < Smoothed::numValues; ++k)
+            EXPECT_EQ (dsp.smoothedParams.current[k], dsp.smoothedParams.target[k]) << k;
+
+        // Only the first block: a change after it glides.
+        dsp.setParameter (Param::Gain, 0.5f);
+        test::runSignal (dsp, std::vector<double> (1, 0.0), c.channels);
+        EXPECT_NE (dsp.smoothedParams.current[Smoothed::gainTaper], dsp.smoothedParams.target[Smoothed::gainTaper]);
+    }
+
+    QuorvelDsp gliding, twin;
+    for (auto* d : { &gliding, &twin })
+    {
+        d->prepare (44100.0, 512, 1, 1);
+        test::runSignal (*d, std::vector<double> (1, 0.0), 1);
+        d->setParameter (Param::Gain, 1.0f);
+        test::runSignal (*d, std::vector<double> (100, 0.0), 1);
+    }
+    gliding.prepare (44100.0, 4096, 1, 1);
+    test::runSignal (gliding, std::vector<double> (1, 0.0), 1);
+    test::runSignal (twin, std::vector<double> (1, 0.0), 1);
+    EXPECT_LT (gliding.smoothedParams.current[Smoothed::gainTaper], 1.0);
+    EXPECT_EQ (gliding.smoothedParams.current[Smoothed::gainTaper], twin.smoothedParams.current[Smoothed::gainTaper]);
+}
+
 TEST (DspShell, BypassDelaysTheDrySignalBy32Samples)
 {
     for (int channels : { 1, 2 })
