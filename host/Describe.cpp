@@ -7,10 +7,6 @@ namespace TKA::host
 
 namespace
 {
-// The wrapper's own bypass parameter, added because the processor has none.
-constexpr const char* masterBypassId = "MasterBypass";
-constexpr const char* masterBypassName = "Master Bypass";
-
 juce::String hex (std::uint32_t value)
 {
     return "0x" + juce::String::toHexString ((juce::int64) value).paddedLeft ('0', 8);

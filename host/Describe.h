@@ -96,6 +96,10 @@ struct Description
     std::vector<HostMeter> meters;
 };
 
+// The wrapper's own bypass parameter, added because the processor has none.
+inline constexpr const char* masterBypassId = "MasterBypass";
+inline constexpr const char* masterBypassName = "Master Bypass";
+
 // Creates a temporary processor, reads what the host needs, deletes it.
 Description describe();
 juce::String formatDescription (const Description& description);

@@ -39,13 +39,13 @@ add_test (NAME QuorvelHost.RefusesWideInput COMMAND quorvel-host run --channels 
 set_tests_properties (QuorvelHost.RefusesWideInput PROPERTIES
     PASS_REGULAR_EXPRESSION "Render failed: the plug-in accepts mono or stereo, not 10 channels")
 
-# In memory, mono, with settings by value text and a bypassed stretch; the
-# summary ends with the level table.
+# No files, mono, with settings by raw value and by value text and a
+# bypassed stretch; the summary ends with the level table.
 add_test (NAME QuorvelHost.RunInMemory
-          COMMAND quorvel-host run --channels 1 --seconds 1 --set PeakRedc=1 --set Mode=Limit --bypass-blocks 5:10)
+          COMMAND quorvel-host run --channels 1 --seconds 1 --set PeakRedc=1 --set-text Mode=Limit --bypass-blocks 5:10)
 set_tests_properties (QuorvelHost.RunInMemory PROPERTIES
     PASS_REGULAR_EXPRESSION "Rendered 48000 samples, 1 channel\\(s\\) at 48000 Hz in 47 blocks of 1024 \\(5 bypassed\\)\nLatency: 32 samples\n.*Levels \\(RMS over all channels")
 
 add_test (NAME QuorvelHost.RefusesUnknownParameter COMMAND quorvel-host run --seconds 0.1 --set Volume=1)
 set_tests_properties (QuorvelHost.RefusesUnknownParameter PROPERTIES
-    PASS_REGULAR_EXPRESSION "Render failed: no parameter Volume taking the value 1")
+    PASS_REGULAR_EXPRESSION "^quorvel-host: --set Volume=1: no parameter Volume \\(the host parameters are Power, Gain, PeakRedc, Mode, VULevel and MasterBypass\\)\n$")
