@@ -9,11 +9,46 @@ namespace TKA::test
 {
 namespace
 {
-// The product's needle meter, counting its paints; its size is the product's,
-// its place the origin of the window of its own it is shown in.
+// Counts the repaints a component asks for. Every repaint() of a component
+// passes through its cached image, if it has one, on its way to the window;
+// an exposure of the window goes to the window directly. Other test processes
+// share the display, and one of their windows closing over this one exposes
+// it at any time: counting the window's paints would count those too. It
+// caches nothing: the window paints the component as it would without it.
+struct RepaintRequests : juce::CachedComponentImage
+{
+    explicit RepaintRequests (juce::Component& c) : component (c) {}
+
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+
+    bool invalidateAll() override
+    {
+        ++count;
+        return true;
+    }
+
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return true;
+    }
+
+    void releaseResources() override {}
+
+    juce::Component& component;
+    int count = 0;
+};
+
+// The product's needle meter, counting its paints and the repaints it asks
+// for; its size is the product's, its place the origin of the window of its
+// own it is shown in.
 struct CountingNeedle : NeedleMeter
 {
-    CountingNeedle() : NeedleMeter ({ 368, 38, 196, 109 }) { setTopLeftPosition (0, 0); }
+    CountingNeedle() : NeedleMeter ({ 368, 38, 196, 109 })
+    {
+        setTopLeftPosition (0, 0);
+        setCachedComponentImage (requests); // owned by the component
+    }
 
     void paint (juce::Graphics& g) override
     {
@@ -21,6 +56,7 @@ struct CountingNeedle : NeedleMeter
         NeedleMeter::paint (g);
     }
 
+    RepaintRequests* requests = new RepaintRequests (*this);
     int paints = 0;
 };
 
@@ -28,21 +64,35 @@ struct CountingNeedle : NeedleMeter
 // exposure (which paints it once of its own accord).
 struct ShownNeedle
 {
-    ShownNeedle()
+    ShownNeedle() { EXPECT_TRUE (drawnAfter (0)) << "the window never drew the meter"; }
+
+    // Lets the window draw until the meter has been painted more than the
+    // given number of times. The window waits for the display to finish each
+    // paint before it starts the next, so under load this takes a while; it
+    // gives up only after several seconds of that.
+    bool drawnAfter (int paints)
     {
-        window.flushRepaints();
-        pumpMessages (50);
-        window.flushRepaints();
+        for (int i = 0; i < 400 && meter.paints <= paints; ++i)
+            window.flushRepaints();
+
+        return meter.paints > paints;
     }
 
-    // Sets a level and lets the window draw what it asked for; returns the
-    // number of paints that caused.
-    int paintsFor (double level)
+    // Sets a level; returns the number of repaints the meter asked for, once
+    // the window has drawn what they asked for.
+    int repaintsFor (double level)
     {
-        const int before = meter.paints;
+        const int requestsBefore = meter.requests->count;
+        const int paintsBefore = meter.paints;
         meter.setLevel (level);
-        window.flushRepaints();
-        return meter.paints - before;
+        const int requests = meter.requests->count - requestsBefore;
+
+        if (requests > 0)
+        {
+            EXPECT_TRUE (drawnAfter (paintsBefore)) << "the window never drew the level " << level;
+        }
+
+        return requests;
     }
 
     CountingNeedle meter;
@@ -88,17 +138,17 @@ TEST (Meters, AnUnchangedLevelIsNotRepainted)
 {
     ShownNeedle needle;
 
-    EXPECT_EQ (needle.paintsFor (0.5), 1);
-    EXPECT_EQ (needle.paintsFor (0.5), 0) << "same value";
-    EXPECT_EQ (needle.paintsFor (0.5 * (1.0 + 1.0e-17)), 0) << "one part in 1e17";
-    EXPECT_EQ (needle.paintsFor (std::nextafter (0.5, 1.0)), 0) << "one step of the double";
-    EXPECT_EQ (needle.paintsFor (0.5 + 1.0e-12), 1);
+    EXPECT_EQ (needle.repaintsFor (0.5), 1);
+    EXPECT_EQ (needle.repaintsFor (0.5), 0) << "same value";
+    EXPECT_EQ (needle.repaintsFor (0.5 * (1.0 + 1.0e-17)), 0) << "one part in 1e17";
+    EXPECT_EQ (needle.repaintsFor (std::nextafter (0.5, 1.0)), 0) << "one step of the double";
+    EXPECT_EQ (needle.repaintsFor (0.5 + 1.0e-12), 1);
 
     // Clamped values compare against what was stored: 1.7 then 1.7 again
     // repaints each time, since 1.7 is never equal to the stored 1.
-    EXPECT_EQ (needle.paintsFor (1.7), 1);
-    EXPECT_EQ (needle.paintsFor (1.7), 1);
-    EXPECT_EQ (needle.paintsFor (1.0), 0);
+    EXPECT_EQ (needle.repaintsFor (1.7), 1);
+    EXPECT_EQ (needle.repaintsFor (1.7), 1);
+    EXPECT_EQ (needle.repaintsFor (1.0), 0);
 }
 
 TEST (Meters, EqualityIsRelativeToTheLargerMagnitude)
@@ -108,13 +158,13 @@ TEST (Meters, EqualityIsRelativeToTheLargerMagnitude)
     // with the values, so a tiny change of a small level still counts.
     ShownNeedle needle;
 
-    EXPECT_EQ (needle.paintsFor (0.001), 1);
-    EXPECT_EQ (needle.paintsFor (0.001 + 1.0e-16), 1);
+    EXPECT_EQ (needle.repaintsFor (0.001), 1);
+    EXPECT_EQ (needle.repaintsFor (0.001 + 1.0e-16), 1);
     EXPECT_EQ (needle.meter.getLevel(), 0.001 + 1.0e-16);
 
     // Below the smallest normal double every difference is equal.
-    EXPECT_EQ (needle.paintsFor (0.0), 1);
-    EXPECT_EQ (needle.paintsFor (1.0e-310), 0);
+    EXPECT_EQ (needle.repaintsFor (0.0), 1);
+    EXPECT_EQ (needle.repaintsFor (1.0e-310), 0);
     EXPECT_EQ (needle.meter.getLevel(), 0.0);
 }
 
