@@ -144,6 +144,36 @@ struct OnDesktop
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
+// Counts the repaints a component asks for. Every repaint() of a component
+// passes through its cached image, if it has one, on its way to the window;
+// an exposure of the window goes to the window directly. Other test processes
+// share the display, and one of their windows closing over this one exposes
+// it at any time: counting the window's paints would count those too. It
+// caches nothing: the window paints the component as it would without it.
+struct RepaintRequests : juce::CachedComponentImage
+{
+    explicit RepaintRequests (juce::Component& c) : component (c) {}
+
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+
+    bool invalidateAll() override
+    {
+        ++count;
+        return true;
+    }
+
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return true;
+    }
+
+    void releaseResources() override {}
+
+    juce::Component& component;
+    int count = 0;
+};
+
 // Renders a component on its own into an ARGB image of its size.
 inline juce::Image render (juce::Component& c)
 {

@@ -9,36 +9,6 @@ namespace TKA::test
 {
 namespace
 {
-// Counts the repaints a component asks for. Every repaint() of a component
-// passes through its cached image, if it has one, on its way to the window;
-// an exposure of the window goes to the window directly. Other test processes
-// share the display, and one of their windows closing over this one exposes
-// it at any time: counting the window's paints would count those too. It
-// caches nothing: the window paints the component as it would without it.
-struct RepaintRequests : juce::CachedComponentImage
-{
-    explicit RepaintRequests (juce::Component& c) : component (c) {}
-
-    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
-
-    bool invalidateAll() override
-    {
-        ++count;
-        return true;
-    }
-
-    bool invalidate (const juce::Rectangle<int>&) override
-    {
-        ++count;
-        return true;
-    }
-
-    void releaseResources() override {}
-
-    juce::Component& component;
-    int count = 0;
-};
-
 // The product's needle meter, counting its paints and the repaints it asks
 // for; its size is the product's, its place the origin of the window of its
 // own it is shown in.

@@ -524,27 +524,30 @@ TEST_F (EditorTimer, ALampLightsAtOneRepaintsOnceAndUnlightsOnNaN)
     editor.addAndMakeVisible (lamp);
     editor.lamps.set (1, lamp);
 
-    OnDesktop window (editor);
-    window.flushRepaints();
-    pumpMessages (50);
-    window.flushRepaints();
+    auto* requests = new RepaintRequests (*lamp);
+    lamp->setCachedComponentImage (requests);
 
-    // A lamp that no one registers, beside the other: whatever repaints the
-    // whole window (a late exposure under load) paints both.
+    OnDesktop window (editor);
+
     auto* sentinel = new CountingLamp();
     sentinel->setBounds (30, 10, 12, 12);
     editor.addAndMakeVisible (sentinel);
     editor.lamps.set (2, sentinel);
     processor.meterDsp.meterValues[2] = 0.0;
-    window.flushRepaints();
 
     const auto tick = [&] (double value)
     {
         processor.meterDsp.meterValues[1] = value;
-        const int before = lamp->paints - sentinel->paints;
+        const int before = requests->count;
+        const int paintsBefore = lamp->paints;
         editor.timerCallback();
-        window.flushRepaints();
-        return lamp->paints - sentinel->paints - before;
+        const int asked = requests->count - before;
+
+        for (int i = 0; i < 400 && asked > 0 && lamp->paints <= paintsBefore; ++i)
+            window.flushRepaints();
+
+        EXPECT_TRUE (asked == 0 || lamp->paints > paintsBefore);
+        return asked;
     };
 
     EXPECT_EQ (tick (0.999), 0);
