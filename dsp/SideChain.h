@@ -157,9 +157,9 @@ namespace detail
 
 struct DetectorCell
 {
-    DetectorCell (double exponent, double scale, double riseRate, double fallRate) noexcept
+    DetectorCell (double exponent, double scaleToUse, double riseRateToUse, double fallRateToUse) noexcept
         : numerator (-exponent * 0x1.71547652b82fep+6), // -exponent * 64 / ln 2
-          scale (scale), riseRate (riseRate), fallRate (fallRate) {}
+          scale (scaleToUse), riseRate (riseRateToUse), fallRate (fallRateToUse) {}
 
     TKA_ALWAYS_INLINE double target (double drive) const noexcept
     {
