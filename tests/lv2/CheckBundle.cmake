@@ -13,8 +13,12 @@ if (NOT bundle_ttl)
 endif()
 
 if (CHECK STREQUAL "turtle")
-    # Every file against the whole LV2 vocabulary, as lv2_validate does.
-    file (GLOB_RECURSE schema_ttl "${SCHEMAS}/*.ttl")
+    # Every file against the whole LV2 vocabulary, as lv2_validate does
+    # (SCHEMAS holds links to the specification bundles).
+    file (GLOB_RECURSE schema_ttl FOLLOW_SYMLINKS "${SCHEMAS}/*.ttl")
+    if (NOT schema_ttl)
+        message (FATAL_ERROR "no LV2 specifications in ${SCHEMAS}")
+    endif()
     execute_process (COMMAND ${SORD_VALIDATE} ${schema_ttl} ${bundle_ttl}
                      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     message ("${out}${err}")
