@@ -61,13 +61,16 @@ std::shared_mutex aSharedMutex;
 juce::CriticalSection aCriticalSection;
 juce::AudioParameterFloat aParameter { juce::ParameterID { "p", 1 }, "P", 0.0f, 1.0f, 0.5f };
 
+void tryLockOnce()
+{
+    if (aMutex.try_lock())
+        aMutex.unlock();
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Kinds, AllocationGuardLocks,
     ::testing::Values (LockCase { "StdMutex", [] { const std::lock_guard<std::mutex> l (aMutex); }, 1, 1 },
-                       LockCase { "StdMutexTryLock", [] {
-                           if (aMutex.try_lock())
-                               aMutex.unlock();
-                       }, 1, 1 },
+                       LockCase { "StdMutexTryLock", tryLockOnce, 1, 1 },
                        LockCase { "SharedMutex", [] { const std::shared_lock<std::shared_mutex> l (aSharedMutex); }, 1, 1 },
                        LockCase { "CriticalSection", [] { const juce::ScopedLock l (aCriticalSection); }, 1, 1 },
                        LockCase { "FrameworkListenerLock", [] { aParameter.sendValueChangedMessageToListeners (0.25f); }, 1, 0 },

@@ -67,7 +67,6 @@ std::string symbolOf (const void* address)
     return out.str();
 }
 
-
 // A module's full symbol table: the plug-in exports almost nothing, so
 // dladdr cannot name its functions, but the file still holds their names.
 class SymbolTable

@@ -314,22 +314,50 @@ void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAli
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocateOrThrow (size, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateOrThrow (size, opNew, QUORVEL_CALLER);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocateOrThrow (size, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateOrThrow (size, opNew, QUORVEL_CALLER);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateAlignedOrThrow (size, a, opNew, QUORVEL_CALLER);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void operator delete (void* p) noexcept { release (p, QUORVEL_CALLER); }

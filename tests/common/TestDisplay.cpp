@@ -20,7 +20,8 @@ namespace
 [[noreturn]] void noDisplay (const char* why)
 {
     std::fprintf (stderr, "No display for the tests' windows (%s): run scripts/test, "
-                          "or run them under xvfb-run -a\n", why);
+                          "or run them under xvfb-run -a\n",
+                  why);
     std::exit (1);
 }
 
