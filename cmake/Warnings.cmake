@@ -24,7 +24,8 @@ function (quorvel_warnings target)
     endif()
 
     # The target's own sources: the framework's module sources reach it
-    # through the libraries it links, never in this list.
+    # through the libraries it links, never in this list. In the build
+    # folder, only what our own build steps generate is ours.
     get_target_property (sources ${target} SOURCES)
     get_target_property (dir ${target} SOURCE_DIR)
     set (ours "")
@@ -35,7 +36,11 @@ function (quorvel_warnings target)
         cmake_path (ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
         cmake_path (IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_tree)
         cmake_path (IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
-        if (in_tree OR in_build)
+        set (is_ours ${in_tree})
+        if (in_build)
+            get_property (is_ours SOURCE "${path}" TARGET_DIRECTORY ${target} PROPERTY GENERATED)
+        endif()
+        if (is_ours)
             list (APPEND ours "${path}")
         endif()
     endforeach()
