@@ -9,6 +9,10 @@ namespace
 {
     std::atomic<bool> armed { false };
     std::atomic<int> allocations { 0 };
+
+    // Out of line: a free() inlined into a delete expression reads to the
+    // compiler as a mismatched deallocation.
+    [[gnu::noinline]] void release (void* p) noexcept { std::free (p); }
 } // namespace
 
 void* operator new (std::size_t size)
@@ -25,10 +29,10 @@ void* operator new[] (std::size_t size)
     return operator new (size);
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
 
 namespace TKA
 {
