@@ -16,9 +16,9 @@ PresetManager::PresetManager (BaseProcessor& p)
             comboBox.addItem (preset.name, preset.index + 1);
     }
 
-    // The position among the listed items, which is the preset index as long
-    // as no record was skipped before it.
-    comboBox.onChange = [this] { processor.setCurrentProgram (comboBox.getSelectedItemIndex()); };
+    // By the item's ID, not its position: once a record is skipped the two
+    // differ for every later item.
+    comboBox.onChange = [this] { processor.setCurrentProgram (comboBox.getSelectedId() - 1); };
 
     addAndMakeVisible (comboBox);
 }

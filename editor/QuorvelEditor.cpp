@@ -1,27 +1,29 @@
 #include "editor/QuorvelEditor.h"
 
+#include "editor/Layout.h"
+
 namespace TKA
 {
 
 QuorvelEditor::QuorvelEditor (BaseProcessor& p)
     : BaseEditor (p)
 {
-    auto* powerLamp = new Toggle ("Power_png", { 54, 75, 70, 81 });
+    auto* powerLamp = new Toggle ("Power_png", Layout::powerLamp);
     powerLamp->inverted = true;
     addButton (powerLamp, 0);
 
-    addButton (new Toggle ("PowerSwitch_png", { 128, 55, 75, 130 }), 0);
-    addSlider (new Knob ("KnobGain_png", { 185, 37, 154, 162 }), 1);
-    addSlider (new Knob ("KnobPeakReduction_png", { 595, 38, 154, 162 }), 2);
-    addButton (new Toggle ("CompSwitch_png", { 740, 55, 75, 130 }), 3);
+    addButton (new Toggle ("PowerSwitch_png", Layout::powerSwitch), 0);
+    addSlider (new Knob ("KnobGain_png", Layout::gainKnob), 1);
+    addSlider (new Knob ("KnobPeakReduction_png", Layout::peakReductionKnob), 2);
+    addButton (new Toggle ("CompSwitch_png", Layout::modeSwitch), 3);
 
-    auto* needle = new NeedleMeter ({ 368, 38, 196, 109 });
+    auto* needle = new NeedleMeter (Layout::needleMeter);
     needle->needleColour = juce::Colour (0xff000000);
     needle->shadowColour = juce::Colour (0xc3777a7d);
-    needle->sweepDegrees = 112.5f;
-    needle->needleLength = 110.0f;
-    needle->pivotOffsetX = 0.5f;
-    needle->pivotOffsetY = 27.5f;
+    needle->sweepDegrees = Layout::needleSweepDegrees;
+    needle->needleLength = Layout::needleLength;
+    needle->pivotOffsetX = Layout::needlePivotOffsetX;
+    needle->pivotOffsetY = Layout::needlePivotOffsetY;
     addAndMakeVisible (needle);
 
     if (meters.contains (0))
@@ -33,11 +35,11 @@ QuorvelEditor::QuorvelEditor (BaseProcessor& p)
 
     // The meter-source switch drives a choice parameter: the same steps as
     // addSlider, on the choice-slider arrays.
-    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", { 810, 55, 75, 130 }, true), 4,
+    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", Layout::meterSourceSwitch, true), 4,
                                  choiceSliders, choiceSliderAttachments);
 
-    aboutHotspot.setBounds (425, 159, 81, 81);
-    about.versionLabel.setTopLeftPosition (575, 55);
+    aboutHotspot.setBounds (Layout::aboutHotspot);
+    about.versionLabel.setTopLeftPosition (Layout::versionLabel);
 
     // Last, once every knob is registered.
     menu.loadSettings();

@@ -18,18 +18,14 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
 
-    if (lastSampleRate.load() == 0.0)
+    // After an earlier preparation, whatever rate it recorded, a new
+    // configuration re-designs the DSP back to its construction values.
+    if (preparedBefore.exchange (true, std::memory_order_relaxed)
+        && (! approximatelyEqual (sampleRate, lastSampleRate.load())
+            || lastBlockSize.load() != maximumExpectedSamplesPerBlock
+            || lastNumInputs.load() != numInputs
+            || lastNumOutputs.load() != numOutputs))
     {
-        // A first preparation: the host may still send its initial program
-        // change, which must not overwrite a restored state.
-        ignoreNextProgramChange.store (true, std::memory_order_relaxed);
-    }
-    else if (! approximatelyEqual (sampleRate, lastSampleRate.load())
-             || lastBlockSize.load() != maximumExpectedSamplesPerBlock
-             || lastNumInputs.load() != numInputs
-             || lastNumOutputs.load() != numOutputs)
-    {
-        // The DSP returns to its construction values on a new configuration.
         forceParameterUpdate.store (true, std::memory_order_relaxed);
     }
 

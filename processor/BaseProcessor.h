@@ -60,7 +60,7 @@ public:
 
     //==========================================================================
     // Read directly by the factory, the audio path and the editor.
-    std::atomic<bool> ignoreNextProgramChange { true };
+    std::atomic<bool> ignoreNextProgramChange { false };
     std::atomic<bool> forceParameterUpdate { false };
     juce::String meterParamIds[maxMeterParams];
     int numMeterParams = 0;
@@ -94,6 +94,10 @@ private:
     void processWithDsp (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
     void processBypassedWithDsp (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
+
+    // Set by the first prepareToPlay, whatever rate it had: every later one
+    // that changes the configuration re-designs the DSP.
+    std::atomic<bool> preparedBefore { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseProcessor)
 };

@@ -39,14 +39,27 @@ juce::AudioParameterFloatAttributes::StringFromValue makeValueToText (float disp
     };
 }
 
+// The framework's number reader takes "nan" and "inf" (any case, signed,
+// "infinity" too) as numbers; typed, they are words like any other text.
+bool startsWithNonFiniteWord (const juce::String& text)
+{
+    auto rest = text.trimStart();
+    if (rest.startsWithChar ('+') || rest.startsWithChar ('-'))
+        rest = rest.substring (1);
+
+    return rest.startsWithIgnoreCase ("nan") || rest.startsWithIgnoreCase ("inf");
+}
+
 // Reads the leading number of a typed text on the display scale; anything
-// after it (a label, say) is ignored. The framework limits the result.
+// after it (a label, say) is ignored, and a text that is not a number reads
+// as 0. The framework limits the result, but passes NaN through.
 juce::AudioParameterFloatAttributes::ValueFromString makeTextToValue (float displayMin, float displayMax)
 {
     return [displayMin, displayMax] (const juce::String& text)
     {
-        const auto typed = (float) text.getDoubleValue();
-        return (float) (((double) typed - (double) displayMin) / ((double) displayMax - (double) displayMin));
+        const auto typed = startsWithNonFiniteWord (text) ? 0.0f : (float) text.getDoubleValue();
+        const auto value = (float) (((double) typed - (double) displayMin) / ((double) displayMax - (double) displayMin));
+        return std::isnan (value) ? 0.0f : value;
     };
 }
 

@@ -29,8 +29,8 @@ int BaseProcessor::getCurrentProgram()
 // preset load is no automation the host should record.
 void BaseProcessor::setCurrentProgram (int index)
 {
-    // A host's program change straight after construction or a first prepare
-    // would overwrite a state it has just restored.
+    // A host's program change straight after a restore, before any block,
+    // would overwrite the state it has just restored.
     if (ignoreNextProgramChange.exchange (false, std::memory_order_relaxed))
         return;
 

@@ -152,6 +152,10 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     replaceNotANumberValues (newState, valueTreeState);
     addMissingParameters (newState, valueTreeState);
     valueTreeState.replaceState (newState);
+
+    // A host may send its program change while it restores a session; that
+    // one must not overwrite the values just restored.
+    ignoreNextProgramChange.store (true, std::memory_order_relaxed);
 }
 
 } // namespace TKA

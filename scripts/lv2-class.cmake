@@ -6,6 +6,9 @@
 #  - the meter "Gain Reduction" is an output: readable, not writable;
 #  - lv2:portProperty is a port's property, not a parameter's (the choice
 #    labels stay as scale points);
+#  - each scale point stands at its value in the parameter's own range, the
+#    unit of the values the plug-in sends and takes (the generator writes
+#    them normalised);
 #  - the UI declares only real features and extension data;
 #  - the preset key "Program" is a defined, labelled property.
 # Run after every link with -DTTL=<bundle>/dsp.ttl; safe to run twice.
@@ -49,6 +52,59 @@ endif()
 
 string (REPLACE "\tpatch:writable\n\t\tplug:Gain_20Reduction ,\n" "\tpatch:writable\n" text "${text}")
 string (REPLACE "\tlv2:portProperty lv2:enumeration ;\n" "" text "${text}")
+
+# The k-th of n scale points is choice k: minimum + k (maximum - minimum) / (n - 1).
+# Worked from its position, so a second run writes the same values.
+function (place_scale_points block out)
+    string (REGEX MATCH "\tlv2:minimum ([^ ;\t\n]+)" ignored "${block}")
+    set (low "${CMAKE_MATCH_1}")
+    string (REGEX MATCH "\tlv2:maximum ([^ ;\t\n]+)" ignored "${block}")
+    set (high "${CMAKE_MATCH_1}")
+    string (REGEX MATCHALL "rdf:value [^ ;]+" points "${block}")
+    list (LENGTH points count)
+
+    if (NOT low MATCHES "^-?[0-9]+$" OR NOT high MATCHES "^-?[0-9]+$" OR count LESS 2)
+        message (FATAL_ERROR "dsp.ttl: scale points without a whole-number range; the generator's output changed")
+    endif()
+
+    math (EXPR span "${high} - ${low}")
+    math (EXPR steps "${count} - 1")
+    math (EXPR rest "${span} % ${steps}")
+    if (NOT rest EQUAL 0)
+        message (FATAL_ERROR "dsp.ttl: ${count} scale points do not divide the range ${low} to ${high}")
+    endif()
+
+    set (placed "")
+    set (remaining "${block}")
+    foreach (k RANGE ${steps})
+        string (FIND "${remaining}" "rdf:value " at)
+        string (SUBSTRING "${remaining}" 0 ${at} head)
+        string (SUBSTRING "${remaining}" ${at} -1 remaining)
+        string (FIND "${remaining}" " ;" end)
+        string (SUBSTRING "${remaining}" ${end} -1 remaining)
+        math (EXPR value "${low} + ${k} * ${span} / ${steps}")
+        string (APPEND placed "${head}rdf:value ${value}")
+    endforeach()
+
+    string (APPEND placed "${remaining}")
+    set (${out} "${placed}" PARENT_SCOPE)
+endfunction()
+
+string (REGEX MATCHALL "plug:[A-Za-z0-9_]+\n\ta lv2:Parameter" parameters "${text}")
+foreach (parameter ${parameters})
+    string (FIND "${text}" "${parameter}" begin)
+    string (SUBSTRING "${text}" ${begin} -1 tail)
+    string (FIND "${tail}" " .\n" length)
+    string (SUBSTRING "${tail}" 0 ${length} block)
+
+    if (block MATCHES "lv2:scalePoint")
+        place_scale_points ("${block}" placed)
+        string (SUBSTRING "${text}" 0 ${begin} head)
+        string (SUBSTRING "${tail}" ${length} -1 tail)
+        string (CONCAT text "${head}" "${placed}" "${tail}")
+    endif()
+endforeach()
+
 file (WRITE "${TTL}" "${text}")
 
 # ui.ttl --------------------------------------------------------------------

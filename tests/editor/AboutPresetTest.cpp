@@ -127,7 +127,7 @@ TEST (PresetSelector, ListsTheProductsPresetsWithIdsFromOne)
     EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (0, 0, 120, 20));
 }
 
-TEST (PresetSelector, PickingAPresetPassesItsPosition)
+TEST (PresetSelector, PickingAPresetPassesItsIndex)
 {
     LayoutProcessor processor;
     for (int i = 0; i < 7; ++i)
@@ -148,7 +148,7 @@ TEST (PresetSelector, PickingAPresetPassesItsPosition)
     EXPECT_EQ (processor.programChanges, std::vector<int> { 3 });
 }
 
-TEST (PresetSelector, SkippedRecordsAreLeftOutAndPositionsCount)
+TEST (PresetSelector, SkippedRecordsAreLeftOutAndEachPickLoadsItsOwnRecord)
 {
     LayoutProcessor processor;
     const std::pair<int, const char*> records[] = { { 0, "A" }, { -1, "Hidden" }, { 2, "" }, { 3, "D" }, { 4, "E" } };
@@ -165,9 +165,14 @@ TEST (PresetSelector, SkippedRecordsAreLeftOutAndPositionsCount)
     EXPECT_EQ (box.getItemText (1), "D");
     EXPECT_EQ (box.getItemId (1), 4);
 
-    // "E" is record 4 but the third item: its position is what is passed.
+    // "E" is record 4 though it is the third item: the record is what loads.
     box.setSelectedId (5, juce::sendNotificationSync);
-    EXPECT_EQ (processor.programChanges, std::vector<int> { 2 });
+    EXPECT_EQ (processor.programChanges, std::vector<int> { 4 });
+
+    box.setSelectedItemIndex (1, juce::sendNotificationSync);
+    box.setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_EQ (box.getText(), "A");
+    EXPECT_EQ (processor.programChanges, (std::vector<int> { 4, 3, 0 }));
 }
 
 TEST (PresetSelector, NoProgramsGiveAnEmptyList)
@@ -186,9 +191,8 @@ TEST (PresetSelector, ASelectionReallyLoadsTheFactoryPreset)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     auto& base = dynamic_cast<BaseProcessor&> (*processor);
-    // A processed block clears the guard that ignores the first program change.
-    base.ignoreNextProgramChange = false;
 
+    // A fresh instance has restored no state, so its first pick loads.
     PresetManager selector (base);
     selector.comboBox.setSelectedId (7, juce::sendNotificationSync);
 

@@ -5,6 +5,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "ProductResources.h"
+#include "editor/Layout.h"
 
 #include <atomic>
 #include <thread>
@@ -137,6 +138,40 @@ TEST_F (ProductEditor, PlacesTheVersionLabelAndKeepsItsSize)
 
     About fresh;
     EXPECT_EQ (label.getWidth(), fresh.versionLabel.getWidth());
+}
+
+// The About artwork draws its text column at 580: where the label's text begins,
+// past the label's own left border.
+TEST_F (ProductEditor, TheVersionTextStartsOnTheAboutArtworksTextColumn)
+{
+    const auto& label = editor->about.versionLabel;
+    EXPECT_EQ (label.getX() + label.getBorderSize().getLeft(), 580);
+    EXPECT_EQ (label.getJustificationType(), juce::Justification::centredLeft);
+}
+
+// The art generator draws the background around these rectangles, so they are
+// checked on their own as well as through the controls placed on them.
+TEST (ProductLayout, HoldsTheWindowsRectangles)
+{
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> cases[] = {
+        { Layout::powerLamp, { 54, 75, 70, 81 } },
+        { Layout::powerSwitch, { 128, 55, 75, 130 } },
+        { Layout::gainKnob, { 185, 37, 154, 162 } },
+        { Layout::peakReductionKnob, { 595, 38, 154, 162 } },
+        { Layout::modeSwitch, { 740, 55, 75, 130 } },
+        { Layout::needleMeter, { 368, 38, 196, 109 } },
+        { Layout::meterSourceSwitch, { 810, 55, 75, 130 } },
+        { Layout::aboutHotspot, { 425, 159, 81, 81 } },
+    };
+
+    for (const auto& [actual, expected] : cases)
+        EXPECT_EQ (actual, expected);
+
+    EXPECT_EQ (Layout::versionLabel, juce::Point<int> (575, 55));
+    EXPECT_EQ (Layout::needleSweepDegrees, 112.5f);
+    EXPECT_EQ (Layout::needleLength, 110.0f);
+    EXPECT_EQ (Layout::needlePivotOffsetX, 0.5f);
+    EXPECT_EQ (Layout::needlePivotOffsetY, 27.5f);
 }
 
 TEST_F (ProductEditor, ChildrenFromBackToFront)

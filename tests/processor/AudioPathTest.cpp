@@ -24,15 +24,14 @@ std::vector<Event> eventsOf (const CallLog& log, Call call)
 //==============================================================================
 // Preparation
 
-TEST (AudioPathPrepare, TheFirstPreparationArmsTheGuardAndForcesNothing)
+TEST (AudioPathPrepare, TheFirstPreparationForcesNothingAndLeavesTheGuardAlone)
 {
     CallLog log;
     auto p = loggingProcessor (log);
-    p->ignoreNextProgramChange = false;
 
     prepareStereo (*p, 48000.0, 512);
 
-    EXPECT_TRUE (p->ignoreNextProgramChange.load());
+    EXPECT_FALSE (p->ignoreNextProgramChange.load());
     EXPECT_FALSE (p->forceParameterUpdate.load());
     EXPECT_EQ (p->lastSampleRate.load(), 48000.0);
     EXPECT_EQ (p->lastBlockSize.load(), 512);
@@ -78,7 +77,7 @@ TEST_P (AudioPathRePrepare, ForcesARe_sendOnlyWhenTheConfigurationChanged)
     p->prepareToPlay (c.sampleRate, c.blockSize);
 
     EXPECT_EQ (p->forceParameterUpdate.load(), c.forces);
-    EXPECT_FALSE (p->ignoreNextProgramChange.load()) << "only a first preparation arms the guard";
+    EXPECT_FALSE (p->ignoreNextProgramChange.load()) << "a preparation never arms the guard";
     EXPECT_EQ (log.count (Call::prepare), 1) << "the DSP is prepared on every call";
     EXPECT_EQ (p->lastSampleRate.load(), c.sampleRate);
     EXPECT_EQ (p->lastBlockSize.load(), c.blockSize);
@@ -111,18 +110,50 @@ TEST (AudioPathPrepare, NeverClearsTheForcedRe_send)
     EXPECT_TRUE (p->forceParameterUpdate.load());
 }
 
-TEST (AudioPathPrepare, AfterARateOfZeroTheNextPreparationCountsAsAFirstOne)
+TEST (AudioPathPrepare, APreparationAfterARateOfZeroReSendsEveryParameter)
 {
-    auto p = makeProcessor();
+    CallLog log;
+    auto p = loggingProcessor (log);
+    auto& dsp = loggingDsp (*p).inner;
+    prepareStereo (*p, 48000.0, 512);
+    automate (*p, "Gain", 0.8f);
+    processSilence (*p);
+    ASSERT_EQ (p->valueTreeState.getParameter ("Gain")->getCurrentValueAsText(), "8.00");
+
+    QuorvelDsp reference;
+    reference.setParameter (1, 0.8f);
+    const double gainTarget = reference.smoothedParams.target[1];
+    ASSERT_EQ (dsp.smoothedParams.target[1], gainTarget);
+
     prepareStereo (*p, 0.0, 512);
     EXPECT_EQ (p->lastSampleRate.load(), 0.0);
     processSilence (*p);
-    ASSERT_FALSE (p->ignoreNextProgramChange.load());
 
-    prepareStereo (*p, 48000.0, 256);
-    EXPECT_TRUE (p->ignoreNextProgramChange.load());
-    EXPECT_FALSE (p->forceParameterUpdate.load());
+    log.clear();
+    prepareStereo (*p, 48000.0, 512);
+    EXPECT_TRUE (p->forceParameterUpdate.load()) << "the DSP re-designs from the rate 0";
+    EXPECT_FALSE (p->ignoreNextProgramChange.load());
     EXPECT_EQ (p->lastSampleRate.load(), 48000.0);
+
+    processSilence (*p);
+    EXPECT_EQ (log.count (Call::setParameter), 5);
+    EXPECT_EQ (dsp.smoothedParams.target[1], gainTarget) << "the model follows the parameter again";
+
+    // The same rate once more is no new configuration.
+    prepareStereo (*p, 48000.0, 512);
+    EXPECT_FALSE (p->forceParameterUpdate.load());
+}
+
+TEST (AudioPathPrepare, OnlyTheVeryFirstPreparationForcesNothing)
+{
+    // A first preparation at the rate 0, then one at a real rate.
+    auto p = makeProcessor();
+    prepareStereo (*p, 0.0, 512);
+    EXPECT_FALSE (p->forceParameterUpdate.load());
+    prepareStereo (*p, 0.0, 512);
+    EXPECT_FALSE (p->forceParameterUpdate.load()) << "nothing changed";
+    prepareStereo (*p, 44100.0, 512);
+    EXPECT_TRUE (p->forceParameterUpdate.load());
 }
 
 //==============================================================================
@@ -415,7 +446,7 @@ TEST (AudioPathFlags, ProcessingClearsTheGuardAndBypassLeavesBothFlags)
     CallLog log;
     auto p = loggingProcessor (log);
     prepareStereo (*p);
-    ASSERT_TRUE (p->ignoreNextProgramChange.load());
+    p->ignoreNextProgramChange = true; // as a restored state leaves it
 
     p->forceParameterUpdate = true;
     automate (*p, "Gain", 0.9f);
@@ -441,15 +472,28 @@ TEST (AudioPathFlags, ProcessingClearsTheGuardAndBypassLeavesBothFlags)
     EXPECT_FALSE (p->ignoreNextProgramChange.load()) << "the 64-bit block clears it too";
 }
 
-TEST (AudioPathFlags, TwoProgramChangesBeforeTheFirstBlockLoadOnlyTheSecond)
+TEST (AudioPathFlags, AfterARestoreTwoProgramChangesBeforeTheFirstBlockLoadOnlyTheSecond)
 {
     auto p = makeProcessor();
     const auto defaults = p->valueTreeState.getParameter ("Gain")->getValue();
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    p->setStateInformation (state.getData(), (int) state.getSize());
 
     p->setCurrentProgram (3);
     EXPECT_EQ (p->getCurrentProgram(), 0) << "the guard swallows the first call";
     EXPECT_EQ (p->valueTreeState.getParameter ("Gain")->getValue(), defaults);
     EXPECT_FALSE (p->ignoreNextProgramChange.load());
+
+    p->setCurrentProgram (3);
+    EXPECT_EQ (p->getCurrentProgram(), 3);
+    EXPECT_EQ (p->valueTreeState.getParameter ("Gain")->getValue(), p->presets[3].values[1]);
+}
+
+TEST (AudioPathFlags, WithoutARestoreTheFirstProgramChangeLoadsAtOnce)
+{
+    auto p = makeProcessor();
+    prepareStereo (*p);
 
     p->setCurrentProgram (3);
     EXPECT_EQ (p->getCurrentProgram(), 3);
@@ -467,19 +511,19 @@ TEST (AudioPathFlags, AfterAProcessedBlockOneProgramChangeLoadsAtOnce)
     EXPECT_EQ (p->valueTreeState.getParameter ("PeakRedc")->getValue(), p->presets[5].values[2]);
 }
 
-TEST (AudioPathFlags, AFirstPreparationArmsTheGuardAgain)
+TEST (AudioPathFlags, APreparationDoesNotArmTheGuard)
 {
     auto p = makeProcessor();
-    p->setCurrentProgram (1); // swallowed by the construction guard
     p->setCurrentProgram (1);
     ASSERT_EQ (p->getCurrentProgram(), 1);
     prepareStereo (*p);
 
     p->setCurrentProgram (4);
-    EXPECT_EQ (p->getCurrentProgram(), 1);
-
-    p->setCurrentProgram (4);
     EXPECT_EQ (p->getCurrentProgram(), 4);
+
+    prepareStereo (*p, 96000.0, 512);
+    p->setCurrentProgram (2);
+    EXPECT_EQ (p->getCurrentProgram(), 2);
 }
 
 //==============================================================================

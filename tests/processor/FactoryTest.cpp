@@ -17,7 +17,7 @@ TEST (Factory, ReturnsACompleteProcessor)
     EXPECT_EQ (p->numMeterParams, 1);
     EXPECT_EQ (p->numPresets, 7);
     EXPECT_EQ (p->currentPreset, 0);
-    EXPECT_TRUE (p->ignoreNextProgramChange.load());
+    EXPECT_FALSE (p->ignoreNextProgramChange.load()) << "armed only by a restored state";
     EXPECT_FALSE (p->forceParameterUpdate.load());
     EXPECT_EQ (p->getLatencySamples(), 0) << "nothing reported before the first preparation";
     EXPECT_EQ (p->dsp->latency, 32);

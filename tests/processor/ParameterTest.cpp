@@ -322,6 +322,55 @@ TEST (ParameterText, TypingIntoGainSetsValueAndText)
     }
 }
 
+// The framework's number reader takes these words for NaN and infinity; a
+// user who types them has typed text, which reads as 0 on the display scale.
+TEST (ParameterText, NotANumberAndInfinityWordsReadAsText)
+{
+    RangeProbe probe;
+    auto& product = parameter (probe, "Product");
+    auto& symmetric = parameter (probe, "Symmetric");
+
+    for (const auto* typed : { "nan", "NaN", "NAN", "-nan", "+nan", "nan(1)", " nan", "nan 5",
+                               "inf", "INF", "-inf", "+inf", "Inf", "infinity", "-Infinity", "  -inf dB" })
+    {
+        EXPECT_EQ (product.getValueForText (typed), 0.0f) << '"' << typed << '"';
+        EXPECT_EQ (symmetric.getValueForText (typed), 0.5f) << '"' << typed << '"';
+    }
+
+    // Numbers too large for a float are still numbers, limited to the range.
+    const std::pair<const char*, float> numbers[] {
+        { "1e39", 1.0f }, { "1e999", 1.0f }, { "-1e39", 0.0f }, { "-1e999", 0.0f }, { "9", 0.9f },
+    };
+
+    for (const auto& [typed, expected] : numbers)
+        EXPECT_EQ (product.getValueForText (typed), expected) << '"' << typed << '"';
+}
+
+TEST (ParameterText, TypedNotANumberNeverReachesTheParameterOrTheSavedState)
+{
+    for (const auto* typed : { "nan", "-nan", "inf", "-inf", "infinity" })
+    {
+        SCOPED_TRACE (typed);
+        auto p = makeProcessor();
+        ASSERT_NE (p, nullptr);
+        auto& gain = parameter (*p, "Gain");
+        gain.setValueNotifyingHost (0.5f);
+
+        gain.setValueNotifyingHost (gain.getValueForText (typed));
+        EXPECT_EQ (gain.getValue(), 0.0f);
+        EXPECT_EQ (raw (*p, "Gain"), 0.0f);
+        EXPECT_EQ (gain.getCurrentValueAsText(), "0.00");
+
+        juce::MemoryBlock block;
+        p->getStateInformation (block);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+        EXPECT_TRUE (text.contains ("<PARAM id=\"Gain\" value=\"0.0\"/>")) << text;
+        EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf")) << text;
+    }
+}
+
 TEST (ParameterRegistration, SetParameterValueIsOneCompleteGesture)
 {
     auto p = makeProcessor();

@@ -19,7 +19,7 @@ TEST (ProcessorBase, StraightOutOfTheConstructorHoldsNothing)
     EXPECT_EQ (p.lastBlockSize.load(), 0);
     EXPECT_EQ (p.lastNumInputs.load(), 0);
     EXPECT_EQ (p.lastNumOutputs.load(), 0);
-    EXPECT_TRUE (p.ignoreNextProgramChange.load());
+    EXPECT_FALSE (p.ignoreNextProgramChange.load()) << "armed only by a restored state";
     EXPECT_FALSE (p.forceParameterUpdate.load());
     EXPECT_EQ (p.getLatencySamples(), 0);
     EXPECT_TRUE (p.getParameters().isEmpty());

@@ -1,8 +1,7 @@
 // The seven factory presets and loading them through the program operations,
-// with the guard that swallows the first load after construction or a first
-// preparation.
+// with the guard that swallows the first load after a restored state.
 
-#include "tests/processor/ParameterTestSupport.h"
+#include "tests/processor/StateTestSupport.h"
 
 namespace TKA::test
 {
@@ -57,9 +56,11 @@ void expectPresetLoaded (BaseProcessor& p, int k)
 // With the guard armed, one load of the preset is swallowed and the next works.
 void expectOneLoadSwallowed (BaseProcessor& p, int k)
 {
+    const auto before = allValues (p);
+    const int program = p.getCurrentProgram();
     p.setCurrentProgram (k);
-    EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (text (p, "Gain"), "2.35");
+    EXPECT_EQ (p.getCurrentProgram(), program);
+    EXPECT_EQ (allValues (p), before);
     p.setCurrentProgram (k);
     expectPresetLoaded (p, k);
 }
@@ -116,46 +117,75 @@ TEST (ProgramTable, NamesAreLimitedToTheTable)
         EXPECT_EQ (p->getProgramName (k), factoryTable[k].name);
 }
 
-TEST (ProgramLoad, FirstLoadAfterConstructionOnlyClearsTheGuard)
+// A state saved with every control away from both its default and "Squished".
+std::string restoredState()
 {
-    auto p = makeProcessor();
-    ASSERT_NE (p, nullptr);
-    EXPECT_TRUE (p->ignoreNextProgramChange.load());
-
-    const auto before = allValues (*p);
-    p->setCurrentProgram (3);
-    EXPECT_EQ (allValues (*p), before);
-    EXPECT_EQ (p->getCurrentProgram(), 0);
-    EXPECT_FALSE (p->ignoreNextProgramChange.load());
-
-    p->setCurrentProgram (3);
-    expectPresetLoaded (*p, 3);
-    EXPECT_EQ (parameter (*p, "Gain").getValue(), 0.6f);
-    EXPECT_EQ (parameter (*p, "PeakRedc").getValue(), 0.6f);
-    EXPECT_FALSE (p->ignoreNextProgramChange.load());
+    auto source = makeProcessor();
+    parameter (*source, "Power").setValueNotifyingHost (0.0f);
+    parameter (*source, "Gain").setValueNotifyingHost (0.4f);
+    parameter (*source, "PeakRedc").setValueNotifyingHost (0.3f);
+    parameter (*source, "Mode").setValueNotifyingHost (0.0f);
+    parameter (*source, "VULevel").setValueNotifyingHost (0.0f);
+    return save (*source);
 }
 
-TEST (ProgramLoad, GuardSequenceAcrossPreparationAndBlocks)
+TEST (ProgramLoad, AFreshInstanceLoadsTheFirstProgramAtOnce)
 {
-    // Construction, then a first preparation: one load is swallowed in all.
+    // Before any preparation, and after one with no block in between.
+    for (const bool prepared : { false, true })
     {
+        SCOPED_TRACE (prepared ? "prepared" : "fresh");
         auto p = makeProcessor();
-        prepare (*p);
+        ASSERT_NE (p, nullptr);
+        EXPECT_FALSE (p->ignoreNextProgramChange.load());
+
+        if (prepared)
+            prepare (*p);
+
+        EXPECT_FALSE (p->ignoreNextProgramChange.load()) << "a preparation never arms the guard";
+        p->setCurrentProgram (6);
+        expectPresetLoaded (*p, 6);
+        EXPECT_FALSE (p->ignoreNextProgramChange.load());
+    }
+}
+
+TEST (ProgramLoad, AProgramCallRightAfterARestoreKeepsTheRestoredValues)
+{
+    const auto state = restoredState();
+
+    for (const bool prepared : { false, true })
+    {
+        SCOPED_TRACE (prepared ? "restored, then prepared" : "restored");
+        auto p = makeProcessor();
+        restore (*p, state);
         EXPECT_TRUE (p->ignoreNextProgramChange.load());
-        expectOneLoadSwallowed (*p, 2);
-    }
 
-    // A swallowed load after construction, then a first preparation arms the guard again.
+        if (prepared)
+            prepare (*p);
+
+        const auto restored = allValues (*p);
+        EXPECT_EQ (text (*p, "Power"), "Off");
+        EXPECT_EQ (text (*p, "VULevel"), "Output");
+
+        p->setCurrentProgram (6);
+        EXPECT_EQ (allValues (*p), restored);
+        EXPECT_EQ (p->getCurrentProgram(), 0);
+        EXPECT_FALSE (p->ignoreNextProgramChange.load());
+
+        // The guard catches one call only: the user's next pick loads.
+        p->setCurrentProgram (6);
+        expectPresetLoaded (*p, 6);
+    }
+}
+
+TEST (ProgramLoad, GuardSequenceAcrossRestoresAndBlocks)
+{
+    const auto state = restoredState();
+
+    // A processed block after the restore releases the guard: the first load works.
     {
         auto p = makeProcessor();
-        p->setCurrentProgram (1);
-        prepare (*p);
-        expectOneLoadSwallowed (*p, 1);
-    }
-
-    // A processed block clears it: the first load works.
-    {
-        auto p = makeProcessor();
+        restore (*p, state);
         prepare (*p);
         processOneBlock (*p);
         EXPECT_FALSE (p->ignoreNextProgramChange.load());
@@ -163,24 +193,46 @@ TEST (ProgramLoad, GuardSequenceAcrossPreparationAndBlocks)
         expectPresetLoaded (*p, 4);
     }
 
-    // A later preparation (a rate already recorded) leaves the guard alone.
+    // A restore on a running instance arms it again.
+    {
+        auto p = runningProcessor();
+        restore (*p, state);
+        expectOneLoadSwallowed (*p, 5);
+    }
+
+    // A later preparation leaves the guard alone, armed or not.
     {
         auto p = runningProcessor();
         prepare (*p, 96000.0, 512);
         EXPECT_FALSE (p->ignoreNextProgramChange.load());
         p->setCurrentProgram (5);
         expectPresetLoaded (*p, 5);
+
+        restore (*p, state);
+        prepare (*p, 44100.0, 512);
+        EXPECT_TRUE (p->ignoreNextProgramChange.load());
     }
 
-    // A block processed while bypassed does not clear the guard.
+    // A block processed while bypassed does not release it.
     {
         auto p = makeProcessor();
+        restore (*p, state);
         prepare (*p);
         juce::AudioBuffer<float> buffer (2, 256);
         buffer.clear();
         juce::MidiBuffer midi;
         p->processBlockBypassed (buffer, midi);
         EXPECT_TRUE (p->ignoreNextProgramChange.load());
+    }
+
+    // A block that is refused arms nothing.
+    {
+        auto p = makeProcessor();
+        restore (*p, blockWithChildren (param ("Gain", "0.9"), "NotOK"));
+        restore (*p, "not a state");
+        EXPECT_FALSE (p->ignoreNextProgramChange.load());
+        p->setCurrentProgram (2);
+        expectPresetLoaded (*p, 2);
     }
 }
 

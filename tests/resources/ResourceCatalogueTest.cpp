@@ -127,6 +127,39 @@ TEST (ResourceCatalogue, EveryNameFindsItsOwnDataFollowedByAZeroByte)
     EXPECT_EQ (ProductResources::namedResourceListSize, 8);
 }
 
+TEST (ResourceCatalogue, ANameThatOnlySharesTheHashFindsNothing)
+{
+    for (const auto& set : sets)
+    {
+        for (int i = 0; i < set.numNames; ++i)
+        {
+            const std::string name (set.names[i]);
+            SCOPED_TRACE (std::string (set.name) + "::" + name);
+            ASSERT_GE (name.size(), 2u);
+
+            // One more in the first byte and 31 less in the second leave the
+            // sum unchanged ("KnobGain_png" gives "LOobGain_png").
+            auto twin = name;
+            twin[0] = (char) (twin[0] + 1);
+            twin[1] = (char) (twin[1] - 31);
+            ASSERT_EQ (TKA::resourceNameHash (twin.c_str()), TKA::resourceNameHash (name.c_str())) << twin;
+
+            for (const auto& other : sets)
+            {
+                int size = 1;
+                EXPECT_EQ (other.lookup (twin.c_str(), size), nullptr) << twin << " in " << other.name;
+                EXPECT_EQ (size, 0);
+            }
+        }
+    }
+
+    int size = 0;
+    EXPECT_EQ (ProductResources::getNamedResource ("LOobGain_png", size), nullptr);
+    EXPECT_EQ (size, 0);
+    EXPECT_NE (ProductResources::getNamedResource ("KnobGain_png", size), nullptr);
+    EXPECT_EQ (size, ProductResources::KnobGain_pngSize);
+}
+
 TEST (ResourceCatalogue, DataSymbolsMatchTheLookups)
 {
     struct Symbol { Lookup lookup; const char* name; const char* data; int size; };

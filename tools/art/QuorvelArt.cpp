@@ -10,6 +10,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "editor/Layout.h"
+
 #include <functional>
 #include <iostream>
 
@@ -47,7 +49,34 @@ struct Fonts
     {
         return Font (semibold).withHeight (height).withExtraKerningFactor (tracking);
     }
+
+    // The font's height is ascent plus descent; lettering is specified by how
+    // tall its capitals stand, measured on the glyph itself.
+    static Font withCapHeight (Typeface::Ptr face, float capHeight, float tracking)
+    {
+        const Font probe = Font (face).withHeight (100.0f);
+        GlyphArrangement ga;
+        ga.addLineOfText (probe, "H", 0.0f, 0.0f);
+        Path outline;
+        ga.createPath (outline);
+        const auto measured = outline.getBounds().getHeight();
+        return probe.withHeight (100.0f * capHeight / measured).withExtraKerningFactor (tracking);
+    }
+
+    Font regCaps (float capHeight, float tracking = 0.0f) const { return withCapHeight (regular, capHeight, tracking); }
+    Font semiCaps (float capHeight, float tracking = 0.0f) const { return withCapHeight (semibold, capHeight, tracking); }
 };
+
+// Capital heights in logical pixels (the editor's 1x). Nothing on the panel is
+// smaller than 7 (14 pixels in the art, which is drawn at twice the size).
+constexpr float smallCaps = 7.5f;   // subtitle, maker's marks
+constexpr float legendCaps = 7.2f;  // switch positions, where room is tightest
+constexpr float titleCaps = 8.0f;   // control names
+constexpr float numeralCaps = 7.0f; // knob and meter scales, measured on "H" like the rest
+
+// The left border that the framework gives a label by default: the About panel's
+// version text starts this far right of the label's position.
+constexpr int labelBorderLeft = 5;
 
 Fonts fonts;
 
@@ -187,22 +216,37 @@ Image makeStrip (int w, int h, int numFrames, std::function<void (Graphics&, int
 // Geometry shared by the background and the control art (logical coordinates).
 namespace Layout
 {
-    const Rectangle<float> powerLamp (54, 75, 70, 81);
-    const Rectangle<float> powerSwitch (128, 55, 75, 130);
-    const Rectangle<float> gainKnob (185, 37, 154, 162);
-    const Rectangle<float> peakKnob (595, 38, 154, 162);
-    const Rectangle<float> modeSwitch (740, 55, 75, 130);
-    const Rectangle<float> meter (368, 38, 196, 109);
-    const Rectangle<float> sourceSwitch (810, 55, 75, 130);
-    const Rectangle<float> badge (425, 159, 81, 81);
-    const Point<float> pivot (467.0f, 175.0f);
+    const auto powerLamp = TKA::Layout::powerLamp.toFloat();
+    const auto powerSwitch = TKA::Layout::powerSwitch.toFloat();
+    const auto gainKnob = TKA::Layout::gainKnob.toFloat();
+    const auto peakKnob = TKA::Layout::peakReductionKnob.toFloat();
+    const auto modeSwitch = TKA::Layout::modeSwitch.toFloat();
+    const auto meter = TKA::Layout::needleMeter.toFloat();
+    const auto sourceSwitch = TKA::Layout::meterSourceSwitch.toFloat();
+    const auto badge = TKA::Layout::aboutHotspot.toFloat();
+
+    // Where the needle meter turns its needle: half a pixel in from its centre
+    // column and bottom row, then the configured offsets.
+    const Point<float> pivot (meter.getCentreX() + 0.5f + TKA::Layout::needlePivotOffsetX,
+                              meter.getBottom() + 0.5f + TKA::Layout::needlePivotOffsetY);
+
+    // Each switch's escutcheon plate, in the frame's own coordinates. The plates
+    // sit left of their frames' centres so that every legend fits on the plate's
+    // right, level with the lever position it names.
+    constexpr float plateWidth = 26.0f, plateHeight = 60.0f;
+    constexpr float plateCentreY = 65.0f;
+    constexpr float leverReach = 33.0f;      // from the bushing to the ball's centre
+    constexpr float legendGap = 4.0f;        // from the plate's edge to its legends
+    constexpr float powerPlateX = 26.0f;
+    constexpr float modePlateX = 22.0f;
+    constexpr float sourcePlateX = 46.0f;
 
     constexpr float knobSkirt = 49.0f;      // knob radius
     constexpr float knobTickInner = 54.0f;
     constexpr float knobTickOuter = 59.0f;
     constexpr float knobNumbers = 67.0f;
     constexpr float titleBaseline = 219.0f; // control names
-    constexpr float meterSweep = 112.5f;
+    constexpr float meterSweep = TKA::Layout::needleSweepDegrees;
     constexpr float meterZero = 0.715f;     // needle level of 0 VU (the gain meter at rest)
 }
 
@@ -329,20 +373,61 @@ void drawKnobScale (Graphics& g, Point<float> c)
         if (major)
         {
             auto n = polar (c, Layout::knobNumbers, a);
-            auto f = fonts.semi (9.0f);
-            drawPanelText (g, String (k / 2), f, n.x, n.y + 3.2f, Justification::horizontallyCentred, ink);
+            drawPanelText (g, String (k / 2), fonts.semiCaps (numeralCaps), n.x, n.y + numeralCaps * 0.5f,
+                           Justification::horizontallyCentred, ink);
         }
     }
 }
 
-void drawLegend (Graphics& g, const String& s, float cx, float baseline, Justification j = Justification::horizontallyCentred)
-{
-    drawPanelText (g, s, fonts.semi (7.2f, 0.12f), cx, baseline, j, inkDim.brighter (0.15f));
-}
-
 void drawTitle (Graphics& g, const String& s, float cx)
 {
-    drawPanelText (g, s, fonts.semi (9.2f, 0.16f), cx, Layout::titleBaseline, Justification::horizontallyCentred, ink);
+    drawPanelText (g, s, fonts.semiCaps (titleCaps, 0.1f), cx, Layout::titleBaseline, Justification::horizontallyCentred, ink);
+}
+
+const Font& legendFont()
+{
+    static const Font font = fonts.semiCaps (legendCaps, 0.03f);
+    return font;
+}
+
+// The legends of a switch whose plate sits at plateX in its frame: one per lever
+// position, top to bottom, each on the plate's right and centred on the height of
+// the lever's ball in that position. A legend may have two lines ("\n").
+void drawLegends (Graphics& g, Rectangle<float> frame, float plateX, const StringArray& positions)
+{
+    const auto& font = legendFont();
+    const float x = frame.getX() + plateX + Layout::plateWidth * 0.5f + Layout::legendGap;
+    const float centreY = frame.getY() + Layout::plateCentreY;
+    const float step = positions.size() > 1 ? 2.0f * Layout::leverReach / (float) (positions.size() - 1) : 0.0f;
+    const float lineStep = legendCaps + 3.5f;
+
+    for (int i = 0; i < positions.size(); ++i)
+    {
+        const auto lines = StringArray::fromLines (positions[i]);
+        const float y = centreY - Layout::leverReach + step * (float) i - lineStep * (float) (lines.size() - 1) * 0.5f;
+
+        for (int l = 0; l < lines.size(); ++l)
+            drawPanelText (g, lines[l], font, x, y + lineStep * (float) l + legendCaps * 0.5f, Justification::left, ink);
+    }
+}
+
+// The right edge of a switch's widest legend, for centring its name under plate and legends.
+float legendsRight (Rectangle<float> frame, float plateX, const StringArray& positions)
+{
+    float widest = 0.0f;
+
+    for (auto& position : positions)
+        for (auto& line : StringArray::fromLines (position))
+            widest = jmax (widest, textWidth (legendFont(), line));
+
+    return frame.getX() + plateX + Layout::plateWidth * 0.5f + Layout::legendGap + widest;
+}
+
+// A switch's name, centred under its plate and legends.
+void drawSwitchTitle (Graphics& g, const String& s, Rectangle<float> frame, float plateX, const StringArray& positions)
+{
+    const float left = frame.getX() + plateX - Layout::plateWidth * 0.5f;
+    drawTitle (g, s, (left + legendsRight (frame, plateX, positions)) * 0.5f);
 }
 
 void drawMeterWindow (Graphics& g)
@@ -411,22 +496,22 @@ void drawMeterWindow (Graphics& g)
             if (*m.text != 0)
             {
                 auto n = polar (c, arcR - 9.5f, a);
-                drawText (g, m.text, fonts.semi (10.0f), n.x, n.y + 3.5f, Justification::horizontallyCentred);
+                drawText (g, m.text, fonts.semiCaps (numeralCaps), n.x, n.y + numeralCaps * 0.5f, Justification::horizontallyCentred);
             }
         }
 
         // Signs at the ends of the scale and the scale's name.
         g.setColour (scaleInk);
         auto minus = polar (c, arcR - 9.5f, meterAngle (vuLevel (-20.0f)) - 0.12f);
-        drawText (g, String::fromUTF8 ("\xe2\x88\x92"), fonts.semi (10.0f), minus.x - 1.0f, minus.y + 3.5f, Justification::horizontallyCentred);
+        drawText (g, String::fromUTF8 ("\xe2\x88\x92"), fonts.semiCaps (numeralCaps), minus.x - 1.0f, minus.y + numeralCaps * 0.5f, Justification::horizontallyCentred);
         g.setColour (scaleRed);
         auto plus = polar (c, arcR - 9.5f, meterAngle (vuLevel (3.0f)) + 0.10f);
-        drawText (g, "+", fonts.semi (10.0f), plus.x + 1.0f, plus.y + 3.5f, Justification::horizontallyCentred);
+        drawText (g, "+", fonts.semiCaps (numeralCaps), plus.x + 1.0f, plus.y + numeralCaps * 0.5f, Justification::horizontallyCentred);
 
         g.setColour (scaleInk);
-        drawText (g, "VU", fonts.semi (13.0f, 0.06f), c.x, face.getY() + 82.0f, Justification::horizontallyCentred);
-        g.setColour (scaleInk.withAlpha (0.7f));
-        drawText (g, "TARNWICK", fonts.reg (5.6f, 0.35f), c.x, face.getBottom() - 9.0f, Justification::horizontallyCentred);
+        drawText (g, "VU", fonts.semiCaps (10.0f, 0.06f), c.x, face.getY() + 80.0f, Justification::horizontallyCentred);
+        g.setColour (scaleInk.withAlpha (0.85f));
+        drawText (g, "TARNWICK", fonts.regCaps (smallCaps, 0.3f), c.x, face.getBottom() - 8.0f, Justification::horizontallyCentred);
 
         // Shade cast by the bezel onto the face.
         ColourGradient top (Colours::black.withAlpha (0.28f), face.getX(), face.getY(), Colours::transparentBlack, face.getX(), face.getY() + 9.0f, false);
@@ -490,17 +575,17 @@ Image drawBackground()
 
     // Product and maker.
     drawPanelText (g, "QUORVEL", fonts.semi (23.0f, 0.2f), 27, 38, Justification::left, ink);
-    drawPanelText (g, "STEREO LEVELING AMPLIFIER", fonts.reg (6.6f, 0.3f), 28, 50, Justification::left, copper.brighter (0.2f));
-    drawPanelText (g, "TARNWICK AUDIO", fonts.semi (8.6f, 0.32f), 906, 26, Justification::right, ink);
+    drawPanelText (g, "STEREO LEVELING AMPLIFIER", fonts.semiCaps (smallCaps, 0.1f), 28, 55, Justification::left, copper.brighter (0.35f));
+    drawPanelText (g, "TARNWICK AUDIO", fonts.semiCaps (smallCaps, 0.28f), 906, 28, Justification::right, ink);
 
     // Power: lamp seat, switch legends, name.
     {
+        const StringArray powerLegends { "ON", "OFF" };
         auto c = Layout::powerLamp.getCentre();
         drawRoundShadow (g, c, 17.0f, 1.2f, 2.5f, 0.55f);
-        auto s = Layout::powerSwitch.getCentreX();
-        drawLegend (g, "ON", s, 51);
-        drawLegend (g, "OFF", s, 195);
-        drawTitle (g, "POWER", (Layout::powerLamp.getCentreX() + s) * 0.5f);
+        drawLegends (g, Layout::powerSwitch, Layout::powerPlateX, powerLegends);
+        const float lampLeft = c.x - 17.0f;
+        drawTitle (g, "POWER", (lampLeft + legendsRight (Layout::powerSwitch, Layout::powerPlateX, powerLegends)) * 0.5f);
     }
 
     drawKnobScale (g, Layout::gainKnob.getCentre());
@@ -508,21 +593,13 @@ Image drawBackground()
     drawKnobScale (g, Layout::peakKnob.getCentre());
     drawTitle (g, "PEAK REDUCTION", Layout::peakKnob.getCentreX());
 
-    {
-        auto s = Layout::modeSwitch.getCentreX();
-        drawLegend (g, "LIMIT", s, 51);
-        drawLegend (g, "COMPRESS", s, 195);
-        drawTitle (g, "MODE", s);
-    }
+    const StringArray modeLegends { "LIMIT", "COMPRESS" };
+    drawLegends (g, Layout::modeSwitch, Layout::modePlateX, modeLegends);
+    drawSwitchTitle (g, "MODE", Layout::modeSwitch, Layout::modePlateX, modeLegends);
 
-    {
-        auto s = Layout::sourceSwitch.getCentreX();
-        drawLegend (g, "INPUT", s, 51);
-        drawLegend (g, "OUTPUT", s, 195);
-        drawLegend (g, "GAIN", s + 22.5f, 118.5f, Justification::left);
-        drawLegend (g, "RED", s + 22.5f, 127.0f, Justification::left);
-        drawTitle (g, "METER", s);
-    }
+    const StringArray sourceLegends { "INPUT", "GAIN\nRED", "OUTPUT" };
+    drawLegends (g, Layout::sourceSwitch, Layout::sourcePlateX, sourceLegends);
+    drawSwitchTitle (g, "METER", Layout::sourceSwitch, Layout::sourcePlateX, sourceLegends);
 
     drawMeterWindow (g);
     drawBadge (g, Layout::badge.getCentre(), 29.0f);
@@ -532,8 +609,9 @@ Image drawBackground()
 
 //==============================================================================
 // Knob: black knurled grip with a brushed silver cap and an ivory pointer.
-void drawKnob (Graphics& g, Point<float> c, float angle, Colour accent)
+void drawKnob (Graphics& g, Point<float> c, float angle)
 {
+    const auto accent = ink;
     const float rSkirt = Layout::knobSkirt, rGrip = 42.0f, rCap = 29.0f;
     const float lightAngle = -pi * 0.25f; // upper left
 
@@ -628,23 +706,23 @@ void drawKnob (Graphics& g, Point<float> c, float angle, Colour accent)
     }
 }
 
-Image drawKnobStrip (Colour accent)
+Image drawKnobStrip()
 {
-    return makeStrip (308, 324, 101, [accent] (Graphics& g, int frame)
+    return makeStrip (308, 324, 101, [] (Graphics& g, int frame)
     {
         g.addTransform (AffineTransform::scale (artScale));
-        drawKnob (g, { 77.0f, 81.0f }, knobAngle ((float) frame / 100.0f), accent);
+        drawKnob (g, { 77.0f, 81.0f }, knobAngle ((float) frame / 100.0f));
     });
 }
 
 //==============================================================================
 // Bat-handle toggle on a small escutcheon. position: -1 up, 0 centre, +1 down.
-void drawToggle (Graphics& g, float position)
+void drawToggle (Graphics& g, float plateX, float position)
 {
-    const Point<float> c (37.5f, 65.0f);
+    const Point<float> c (plateX, Layout::plateCentreY);
 
     // Escutcheon plate.
-    auto plate = Rectangle<float> (26.0f, 60.0f).withCentre (c);
+    auto plate = Rectangle<float> (Layout::plateWidth, Layout::plateHeight).withCentre (c);
     g.setColour (Colours::black.withAlpha (0.45f));
     g.fillRoundedRectangle (plate.expanded (1.2f).translated (0.7f, 1.3f), 4.0f);
     ColourGradient plateFill (Colour (0xffd9dcdf), plate.getX(), plate.getY(), Colour (0xff6e7378), plate.getRight(), plate.getBottom(), false);
@@ -692,7 +770,7 @@ void drawToggle (Graphics& g, float position)
         return;
     }
 
-    const float length = 33.0f;
+    const float length = Layout::leverReach;
     auto tip = c.translated (0.0f, position * length);
 
     // Shadow falls down and to the right of the lever.
@@ -732,13 +810,13 @@ void drawToggle (Graphics& g, float position)
 
 // The switch art is drawn for a 75-pixel-wide control; strips of another width are
 // pre-squeezed so that the editor's stretch to 75 brings them back to round.
-Image drawToggleStrip (int width, std::initializer_list<float> positions)
+Image drawToggleStrip (int width, float plateX, std::initializer_list<float> positions)
 {
     std::vector<float> pos (positions);
-    return makeStrip (width, 260, (int) pos.size(), [width, pos] (Graphics& g, int frame)
+    return makeStrip (width, 260, (int) pos.size(), [width, plateX, pos] (Graphics& g, int frame)
     {
         g.addTransform (AffineTransform::scale (artScale * (float) width / 150.0f, artScale));
-        drawToggle (g, pos[(size_t) frame]);
+        drawToggle (g, plateX, pos[(size_t) frame]);
     });
 }
 
@@ -824,10 +902,13 @@ Image drawBanner()
         g.drawEllipse (Rectangle<float> (7.5f, 7.5f).withCentre (c.translated (0, -0.2f)), 1.3f);
         g.drawLine ({ polar (c, 2.3f, pi * 0.75f), polar (c, 6.0f, pi * 0.75f) }, 1.3f);
 
+        // The maker's name, then "AUDIO" one word space after it.
+        const auto name = fonts.semiCaps (smallCaps, 0.18f), audio = fonts.regCaps (smallCaps, 0.18f);
+        const float baseline = c.y + smallCaps * 0.5f;
         g.setColour (pressed ? inkDim.darker (0.3f) : ink);
-        drawText (g, "TARNWICK", fonts.semi (11.0f, 0.22f), 29.0f, 17.5f + dy);
+        drawText (g, "TARNWICK", name, 29.0f, baseline);
         g.setColour (pressed ? copperDark : copper);
-        drawText (g, "AUDIO", fonts.reg (11.0f, 0.22f), 101.0f, 17.5f + dy);
+        drawText (g, "AUDIO", audio, 29.0f + textWidth (name, "TARNWICK") + 0.6f * smallCaps * 2.0f, baseline);
     });
 }
 
@@ -883,8 +964,10 @@ Image drawAbout()
     g.setColour (copper.withAlpha (0.6f));
     g.fillRect (Rectangle<float> (540, 24, 0.6f, 206));
 
-    // Text column; the version line is drawn by the editor at (575, 55), 14 high.
-    const float x = 575.0f;
+    // Text column: where the editor's version label starts its text, past the
+    // label's own border (the framework's default, 5 pixels on the left), so the
+    // version line lines up with the lines drawn here.
+    const float x = (float) (TKA::Layout::versionLabel.x + labelBorderLeft);
     drawPanelText (g, "QUORVEL", fonts.semi (30.0f, 0.16f), x - 1.5f, 46, Justification::left, ink);
     drawPanelText (g, "Stereo Leveling Amplifier", fonts.reg (13.0f, 0.02f), x, 92, Justification::left, copper.brighter (0.2f));
 
@@ -894,17 +977,17 @@ Image drawAbout()
         "computed in double precision, oversampled.",
     };
 
-    float y = 118.0f;
+    float y = 120.0f;
     for (auto* line : lines)
     {
-        drawPanelText (g, line, fonts.reg (10.5f), x, y, Justification::left, inkDim.brighter (0.2f));
-        y += 14.0f;
+        drawPanelText (g, line, fonts.reg (12.5f), x, y, Justification::left, inkDim.brighter (0.3f));
+        y += 16.0f;
     }
 
-    drawPanelText (g, "www.tarnwickaudio.com", fonts.semi (10.5f, 0.04f), x, 178, Justification::left, ink);
+    drawPanelText (g, "www.tarnwickaudio.com", fonts.semi (12.5f, 0.04f), x, 186, Justification::left, ink);
     drawPanelText (g, String::fromUTF8 ("Source Sans Pro \xc2\xa9 2010\xe2\x80\x93" "2018 Adobe, SIL Open Font License 1.1"),
-                   fonts.reg (7.5f), x, 210, Justification::left, inkDim);
-    drawPanelText (g, "Click anywhere to close", fonts.reg (7.5f, 0.08f), 906, 240, Justification::right, inkDim.darker (0.2f));
+                   fonts.reg (12.5f), x, 216, Justification::left, inkDim.brighter (0.1f));
+    drawPanelText (g, "Click anywhere to close", fonts.reg (12.5f, 0.02f), 906, 240, Justification::right, inkDim);
 
     return image;
 }
@@ -918,9 +1001,9 @@ void drawNeedle (Graphics& g, Rectangle<float> meter, float level)
     g.reduceClipRegion (meter.toNearestInt());
     g.setOrigin (meter.getPosition().toInt());
     auto w = meter.getWidth(), h = meter.getHeight();
-    float px = w * 0.5f + 0.5f + 0.5f, py = h + 0.5f + 27.5f;
-    float a = (level - 0.5f) * 3.1415927f * 112.5f / 180.0f;
-    float tx = px + std::sin (a) * 110.0f, ty = py - std::cos (a) * 110.0f;
+    float px = w * 0.5f + 0.5f + TKA::Layout::needlePivotOffsetX, py = h + 0.5f + TKA::Layout::needlePivotOffsetY;
+    float a = (level - 0.5f) * 3.1415927f * TKA::Layout::needleSweepDegrees / 180.0f;
+    float tx = px + std::sin (a) * TKA::Layout::needleLength, ty = py - std::cos (a) * TKA::Layout::needleLength;
     g.setColour (Colour (0xc3777a7d));
     g.drawLine (px - 1, py + 1, tx - 1, ty + 1, 1.75f);
     g.setColour (Colours::black);
@@ -1005,7 +1088,8 @@ int contactSheet (const File& repo, const File& out)
         {
             g.setColour (Colours::white);
             g.setFont (Font (fonts.regular).withHeight (28.0f));
-            g.drawText ("VERSION 3.0.0 BUILD 332", 1150, 110, 400, 28, Justification::centredLeft);
+            const auto label = TKA::Layout::versionLabel * 2;
+            g.drawText ("VERSION 3.0.0 BUILD 332", label.x + 2 * labelBorderLeft, label.y, 400, 28, Justification::centredLeft);
         }
     };
 
@@ -1026,7 +1110,7 @@ int contactSheet (const File& repo, const File& out)
             g.drawImageAt (frameOf (*strip, 101, f), x, y);
             g.setColour (Colours::black);
             g.drawText ("frame " + String (f), x, y + 326, 308, 20, Justification::centred);
-            x += 308 + 12;
+            x += 308 + 8;
         }
         y += knobRowH + 20;
     }
@@ -1081,17 +1165,19 @@ int renderAll (const File& repo)
     writePng (drawSettings(), shared.getChildFile ("settings.png"));
     writePng (drawAbout(), product.getChildFile ("About.png"));
     writePng (drawBackground(), product.getChildFile ("Background.png"));
-    writePng (drawToggleStrip (142, { -1.0f, 1.0f }), product.getChildFile ("CompSwitch.png"));
-    writePng (drawToggleStrip (150, { -1.0f, 1.0f }), product.getChildFile ("PowerSwitch.png"));
-    writePng (drawToggleStrip (158, { -1.0f, 0.0f, 1.0f }), product.getChildFile ("VUSwitch.png"));
+    writePng (drawToggleStrip (142, Layout::modePlateX, { -1.0f, 1.0f }), product.getChildFile ("CompSwitch.png"));
+    writePng (drawToggleStrip (150, Layout::powerPlateX, { -1.0f, 1.0f }), product.getChildFile ("PowerSwitch.png"));
+    writePng (drawToggleStrip (158, Layout::sourcePlateX, { -1.0f, 0.0f, 1.0f }), product.getChildFile ("VUSwitch.png"));
     writePng (makeStrip (140, 162, 2, [] (Graphics& g, int frame)
               {
                   g.addTransform (AffineTransform::scale (artScale));
                   drawLamp (g, frame == 1); // bottom frame is the lit one
               }),
               product.getChildFile ("Power.png"));
-    writePng (drawKnobStrip (ink), product.getChildFile ("KnobGain.png"));
-    writePng (drawKnobStrip (copper.brighter (0.25f)), product.getChildFile ("KnobPeakReduction.png"));
+    // Both knobs read the same way: one knob, one pointer colour, two strips.
+    const auto knob = drawKnobStrip();
+    writePng (knob, product.getChildFile ("KnobGain.png"));
+    writePng (knob, product.getChildFile ("KnobPeakReduction.png"));
     return 0;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Turns a folder's worth of files into a C++ resource set: a header with one data
 // pointer and one size constant per file, one source file per resource holding its
-// bytes, and a source file with the hash-and-switch lookup by name.
+// bytes, and a source file with the lookup by name (a switch on the name's hash,
+// then a comparison of the name itself).
 //
 //   quorvel_embed --namespace NAME --out DIR [--format literal|array] FILE...
 //
@@ -249,6 +250,7 @@ int main (int argc, char** argv)
         c << generatedNote
           << "#include \"" << ns << ".h\"\n"
           << "#include \"ResourceNameHash.h\"\n\n"
+          << "#include <cstring>\n\n"
           << "namespace " << ns << "\n{\n"
           << "const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes)\n{\n"
           << "    dataSizeInBytes = 0;\n\n"
@@ -256,9 +258,13 @@ int main (int argc, char** argv)
           << "        return nullptr;\n\n"
           << "    switch (TKA::resourceNameHash (resourceNameUTF8))\n    {\n";
 
+        // Another name can share the hash: only the name itself finds the data.
         for (const auto& r : resources)
-            c << "        case " << caseLabel (TKA::resourceNameHash (r.name.c_str())) << ": "
-              << "dataSizeInBytes = " << r.name << "Size; return " << r.name << ";\n";
+            c << "        case " << caseLabel (TKA::resourceNameHash (r.name.c_str())) << ":\n"
+              << "            if (std::strcmp (resourceNameUTF8, \"" << r.name << "\") != 0)\n"
+              << "                return nullptr;\n"
+              << "            dataSizeInBytes = " << r.name << "Size;\n"
+              << "            return " << r.name << ";\n";
 
         c << "        default: break;\n"
           << "    }\n\n"
