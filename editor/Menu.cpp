@@ -189,7 +189,7 @@ void Menu::loadSettings()
         return;
     }
 
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = Settings::readFile (file);
     auto read = [&parsed] (const char* key, const char* fallback)
     { return parsed.getProperty (key, fallback).toString(); };
 

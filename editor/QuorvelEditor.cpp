@@ -1,5 +1,6 @@
 #include "editor/QuorvelEditor.h"
 
+#include "dsp/Parameters.h"
 #include "editor/Layout.h"
 
 namespace TKA
@@ -10,12 +11,12 @@ QuorvelEditor::QuorvelEditor (BaseProcessor& p)
 {
     auto* powerLamp = new Toggle ("Power_png", Layout::powerLamp);
     powerLamp->inverted = true;
-    addButton (powerLamp, 0);
+    addButton (powerLamp, Param::Power);
 
-    addButton (new Toggle ("PowerSwitch_png", Layout::powerSwitch), 0);
-    addSlider (new Knob ("KnobGain_png", Layout::gainKnob), 1);
-    addSlider (new Knob ("KnobPeakReduction_png", Layout::peakReductionKnob), 2);
-    addButton (new Toggle ("CompSwitch_png", Layout::modeSwitch), 3);
+    addButton (new Toggle ("PowerSwitch_png", Layout::powerSwitch), Param::Power);
+    addSlider (new Knob ("KnobGain_png", Layout::gainKnob), Param::Gain);
+    addSlider (new Knob ("KnobPeakReduction_png", Layout::peakReductionKnob), Param::PeakRedc);
+    addButton (new Toggle ("CompSwitch_png", Layout::modeSwitch), Param::Mode);
 
     auto* needle = new NeedleMeter (Layout::needleMeter);
     needle->needleColour = juce::Colour (0xff000000);
@@ -35,7 +36,7 @@ QuorvelEditor::QuorvelEditor (BaseProcessor& p)
 
     // The meter-source switch drives a choice parameter: the same steps as
     // addSlider, on the choice-slider arrays.
-    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", Layout::meterSourceSwitch, true), 4,
+    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", Layout::meterSourceSwitch, true), Param::VULevel,
                                  choiceSliders, choiceSliderAttachments);
 
     aboutHotspot.setBounds (Layout::aboutHotspot);

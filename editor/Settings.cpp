@@ -2,6 +2,14 @@
 
 #include "editor/Menu.h"
 
+#if ! JUCE_WINDOWS
+    #include <fcntl.h>
+    #include <sys/stat.h>
+    #include <unistd.h>
+#else
+    #include <filesystem>
+#endif
+
 namespace TKA::Settings
 {
 
@@ -89,6 +97,98 @@ void applyDragDistance (const juce::OwnedArray<juce::Slider>& sliders, int id)
 {
     for (auto* slider : sliders)
         slider->setMouseDragSensitivity (dragDistance (id));
+}
+
+namespace
+{
+// At most maxFileBytes + 1 bytes of the file, so a larger one shows; false
+// when it is not a regular file or cannot be read.
+bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+   #if ! JUCE_WINDOWS
+    // Opened without waiting (a pipe would block the open itself), and the
+    // opened file checked, so nothing can be swapped in after the check.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileBytes;
+
+    if (ok)
+    {
+        bytes.setSize ((size_t) maxFileBytes + 1);
+        size_t total = 0;
+        while (total < bytes.getSize())
+        {
+            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+            if (got <= 0)
+            {
+                ok = got == 0;
+                break;
+            }
+            total += (size_t) got;
+        }
+        bytes.setSize (total);
+    }
+
+    ::close (fd);
+    return ok;
+   #else
+    std::error_code ec;
+    const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
+    if (! std::filesystem::is_regular_file (path, ec) || std::filesystem::file_size (path, ec) > (std::uintmax_t) maxFileBytes)
+        return false;
+    juce::FileInputStream in (file);
+    return in.openedOk() && in.readIntoMemoryBlock (bytes, maxFileBytes + 1) <= (size_t) maxFileBytes;
+   #endif
+}
+} // namespace
+
+bool nestsNoDeeperThan (const juce::String& json, int limit)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+juce::var readFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! readRegularFile (file, bytes) || bytes.getSize() > (size_t) maxFileBytes)
+        return {};
+
+    // Decoded as the framework decodes any text file (a byte-order mark
+    // selects UTF-16).
+    const auto text = juce::MemoryInputStream (bytes, false).readEntireStreamAsString();
+
+    // The framework's parser recurses once per level.
+    if (! nestsNoDeeperThan (text, maxNesting))
+        return {};
+    return juce::JSON::parse (text);
 }
 
 juce::MemoryBlock toFileBytes (juce::DynamicObject& settings)

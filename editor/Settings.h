@@ -30,6 +30,19 @@ float guiScale (int id);
 void applyKnobMode (const juce::OwnedArray<juce::Slider>& sliders, int id);
 void applyDragDistance (const juce::OwnedArray<juce::Slider>& sliders, int id);
 
+// The file's contents as parsed JSON. The file is 82 bytes; one that is not a
+// regular file (a pipe, a device, a link to one), is larger than
+// maxFileBytes or nests deeper than maxNesting is never handed to the
+// parser and reads as void, like any file that cannot be read, so the
+// editor opens at once with the defaults. Nothing is written.
+inline constexpr int maxFileBytes = 64 * 1024;
+inline constexpr int maxNesting = 4;
+juce::var readFile (const juce::File& file);
+
+// True when no object or array in the JSON text nests deeper than the
+// limit (brackets inside strings do not count).
+bool nestsNoDeeperThan (const juce::String& json, int limit);
+
 // The file's bytes: one property a line, CR LF line ends, none after the
 // closing brace.
 juce::MemoryBlock toFileBytes (juce::DynamicObject& settings);

@@ -35,13 +35,34 @@ add_test (NAME QuorvelHost.RefusesWideInput COMMAND quorvel-host run --channels 
 set_tests_properties (QuorvelHost.RefusesWideInput PROPERTIES
     PASS_REGULAR_EXPRESSION "Render failed: the plug-in accepts mono or stereo, not 10 channels")
 
-# In memory, mono, with settings by value text and a bypassed stretch; the
-# summary ends with the level table.
+# No files, mono, with settings by raw value and by value text and a
+# bypassed stretch; the summary ends with the level table.
 add_test (NAME QuorvelHost.RunInMemory
-          COMMAND quorvel-host run --channels 1 --seconds 1 --set PeakRedc=1 --set Mode=Limit --bypass-blocks 5:10)
+          COMMAND quorvel-host run --channels 1 --seconds 1 --set PeakRedc=1 --set-text Mode=Limit --bypass-blocks 5:10)
 set_tests_properties (QuorvelHost.RunInMemory PROPERTIES
     PASS_REGULAR_EXPRESSION "Rendered 48000 samples, 1 channel\\(s\\) at 48000 Hz in 47 blocks of 1024 \\(5 bypassed\\)\nLatency: 32 samples\n.*Levels \\(RMS over all channels")
 
 add_test (NAME QuorvelHost.RefusesUnknownParameter COMMAND quorvel-host run --seconds 0.1 --set Volume=1)
 set_tests_properties (QuorvelHost.RefusesUnknownParameter PROPERTIES
-    PASS_REGULAR_EXPRESSION "Render failed: no parameter Volume taking the value 1")
+    PASS_REGULAR_EXPRESSION "^quorvel-host: --set Volume=1: no parameter Volume \\(the host parameters are Power, Gain, PeakRedc, Mode, VULevel and MasterBypass\\)\n$")
+
+# A value typed as the host shows it; a raw value out of its range.
+add_test (NAME QuorvelHost.TakesTheDisplayedValue
+          COMMAND quorvel-host run --seconds 0.1 --set-text PeakRedc=7.00 --set-text Mode=Limit)
+set_tests_properties (QuorvelHost.TakesTheDisplayedValue PROPERTIES
+    PASS_REGULAR_EXPRESSION "^Rendered 4800 samples, 2 channel\\(s\\) at 48000 Hz in 5 blocks of 1024 \\(0 bypassed\\)\n")
+
+add_test (NAME QuorvelHost.RefusesARawValueOutOfRange COMMAND quorvel-host run --seconds 0.1 --set PeakRedc=7.00)
+set_tests_properties (QuorvelHost.RefusesARawValueOutOfRange PROPERTIES
+    PASS_REGULAR_EXPRESSION "^quorvel-host: --set PeakRedc=7.00: PeakRedc takes a raw value from 0 to 1, not '7.00'; for a value text use --set-text PeakRedc=7.00\n$")
+
+# Options are read strictly, and a folder is never replaced by the output.
+add_test (NAME QuorvelHost.RefusesAZeroRate COMMAND quorvel-host run --rate 0)
+set_tests_properties (QuorvelHost.RefusesAZeroRate PROPERTIES
+    PASS_REGULAR_EXPRESSION "^quorvel-host: --rate takes a whole number of Hz from 1 to 768000, not '0'\n$")
+
+add_test (NAME QuorvelHost.RefusesAFolderAsOutput
+          COMMAND quorvel-host render ${_host_work}/burst.wav ${_host_work})
+set_tests_properties (QuorvelHost.RefusesAFolderAsOutput PROPERTIES
+    FIXTURES_REQUIRED quorvel_host_burst
+    PASS_REGULAR_EXPRESSION "^Render failed: cannot write the WAV file [^\n]*: it is a folder\n$")

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iomanip>
+#include <iterator>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -208,6 +209,7 @@ namespace
 
         double minCellGain = 1.0;
         int blocks = 0, bypassed = 0;
+        bool settled = false;
 
         for (int start = 0; start < length; ++blocks)
         {
@@ -235,6 +237,13 @@ namespace
             }
             else
             {
+                // The product starts its smoothers at their targets at the
+                // first processed block after a prepare.
+                if (! settled)
+                {
+                    std::copy (std::begin (ref.target), std::end (ref.target), std::begin (ref.current));
+                    settled = true;
+                }
                 dsp.process (n, productPointers.data(), productPointers.data());
                 ref.process (n, referencePointers.data());
             }

@@ -2,6 +2,11 @@
 
 #include "editor/Settings.h"
 
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace TKA::test
 {
 namespace
@@ -9,6 +14,25 @@ namespace
 float scale() { return juce::Desktop::getInstance().getGlobalScaleFactor(); }
 
 std::vector<juce::Slider*> knobsOf (BaseEditor& editor) { return { editor.sliders.begin(), editor.sliders.end() }; }
+
+juce::String nested (int depth, const char* inside = "")
+{
+    return juce::String::repeatedString ("[", depth) + inside + juce::String::repeatedString ("]", depth);
+}
+
+juce::String manyKeys (int count)
+{
+    std::string text ("{");
+    for (int i = 0; i < count; ++i)
+        text += "\"k" + std::to_string (i) + "\": \"v\",";
+    return juce::String (text + R"("gui_size": "xl"})");
+}
+
+bool isFifo (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
 } // namespace
 
 TEST_F (MenuFixture, DefaultSettingsFileIsExactly82Bytes)
@@ -187,6 +211,125 @@ TEST_F (MenuFixture, BytesThatAreNotTextGiveTheDefaults)
     auto& editor = openEditor();
     EXPECT_EQ (editor.menu.guiSize, 8);
     EXPECT_EQ (scale(), 1.0f);
+}
+
+TEST_F (MenuFixture, StrangeFilesGiveTheDefaultsAtOnceAndAreKeptUntilAChoice)
+{
+    // Each of these once hung or crashed the editor as it opened: the
+    // framework's parser recursing 60,000 levels, seconds of parsing, an
+    // open that waits for a writer, a read that never ends.
+    const auto settings = settingsText ("circular", "low", "xl");
+    struct Case
+    {
+        const char* what;
+        juce::String text;     // written as the file, unless it is a FIFO or a link
+        const char* linkTo;    // a symbolic link to this instead
+        bool fifo;
+        bool replacedByAChoice = true; // false: a folder stands there, and stays
+    };
+    const Case cases[] = {
+        { "60,000 nested brackets", nested (60000), nullptr, false },
+        { "20,000 nested brackets in 40 KB", nested (20000), nullptr, false },
+        { "a deep value under a good key", R"({"gui_size": "xl", "x": )" + nested (5, "1") + "}", nullptr, false },
+        { "400,000 keys", manyKeys (400000), nullptr, false },
+        { "a good file padded past 64 KB", settings + juce::String::repeatedString (" ", 64 * 1024), nullptr, false },
+        { "a link to /dev/zero", {}, "/dev/zero", false },
+        { "a link to /dev/null", {}, "/dev/null", false },
+        { "a link to a folder", {}, "/tmp", false, false },
+        { "a link to nothing", {}, "nowhere.json", false },
+        { "a FIFO", {}, nullptr, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        removeSettingsFolder();
+        ASSERT_TRUE (settingsFolder().createDirectory());
+        if (c.fifo)
+            ASSERT_EQ (::mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+        else if (c.linkTo != nullptr)
+            ASSERT_EQ (::symlink (c.linkTo, settingsFile().getFullPathName().toRawUTF8()), 0);
+        else
+            writeBytes (settingsFile(), c.text);
+        juce::Desktop::getInstance().setGlobalScaleFactor (0.9f);
+
+        auto& editor = openEditor();
+        EXPECT_EQ (editor.menu.knobMode, 1);
+        EXPECT_EQ (editor.menu.knobSensitivity, 3);
+        EXPECT_EQ (editor.menu.guiSize, 8);
+        EXPECT_EQ (scale(), 1.0f);
+
+        // Opening wrote nothing; the first choice replaces what is there
+        // with a settings file.
+        if (c.fifo)
+            EXPECT_TRUE (isFifo (settingsFile()));
+        else if (c.linkTo != nullptr)
+            EXPECT_EQ (settingsFile().getLinkedTarget(), settingsFolder().getChildFile (c.linkTo));
+        else
+            EXPECT_EQ (readBytes (settingsFile()), c.text);
+
+        editor.menu.handleMenuResult (4);
+        if (c.replacedByAChoice)
+            EXPECT_EQ (readBytes (settingsFile()), settingsText ("linear", "medium", "m"));
+        else
+            EXPECT_TRUE (settingsFile().isSymbolicLink());
+        closeEditor (editor);
+    }
+}
+
+TEST_F (MenuFixture, AFileWithinTheLimitsStillLoads)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        int mode, size;
+    };
+    const Case cases[] = {
+        { "the written form", settingsText ("circular", "low", "xl"), 2, 10 },
+        { "values four levels deep", R"({"gui_size": "xl", "x": )" + nested (3, "1") + "}", 1, 10 },
+        { "brackets inside a string", R"({"gui_size": "xl", "x": ")" + juce::String::repeatedString ("[{", 20000) + R"("})", 1, 10 },
+        { "exactly 64 KB", R"({"knob_mode": "circular"})" + juce::String::repeatedString (" ", 64 * 1024 - 25), 2, 8 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (settingsFile(), c.text);
+        auto& editor = openEditor();
+        EXPECT_EQ (editor.menu.knobMode, c.mode);
+        EXPECT_EQ (editor.menu.guiSize, c.size);
+        closeEditor (editor);
+    }
+
+    // A link to a regular file is followed.
+    const auto elsewhere = settingsFolder().getSiblingFile ("elsewhere.json");
+    writeBytes (elsewhere, settingsText ("linear", "medium", "s"));
+    settingsFile().deleteFile();
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), settingsFile().getFullPathName().toRawUTF8()), 0);
+    auto& editor = openEditor();
+    EXPECT_EQ (editor.menu.knobSensitivity, 4);
+    EXPECT_EQ (editor.menu.guiSize, 7);
+    closeEditor (editor);
+    elsewhere.deleteFile();
+}
+
+TEST (SettingsNesting, CountsBracketsOutsideStringsOnly)
+{
+    struct Case
+    {
+        const char* json;
+        int limit;
+        bool within;
+    };
+    const Case cases[] = {
+        { R"({"a": "b"})", 1, true },        { R"({"a": ["b"]})", 1, false },    { R"({"a": ["b"]})", 2, true },
+        { R"({"a": "[[[["})", 1, true },     { R"({"a": "\"[[["})", 1, true },   { R"({"a": "\\", "b": [1]})", 1, false },
+        { "[[[[]]]]", 4, true },             { "[[[[[]]]]]", 4, false },         { "]]]][[[[", 4, true },
+        { "", 0, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Settings::nestsNoDeeperThan (c.json, c.limit), c.within) << c.json << " " << c.limit;
 }
 
 TEST_F (MenuFixture, ExtraKeysAreDroppedAndTheOrderIsFixedAtTheNextSave)

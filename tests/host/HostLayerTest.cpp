@@ -262,6 +262,74 @@ TEST (HostInstance, SetsParametersByRawValueOrText)
     }
 }
 
+TEST (HostInstance, RawValuesAndValueTextsAreTakenApartAndStrictly)
+{
+    struct Case
+    {
+        const char* id;
+        const char* value;
+        bool isText;
+        float raw; // the raw value it gives; -1 for refused
+    };
+    const Case cases[] = {
+        { "PeakRedc", "7.00", true, 0.7f },   { "PeakRedc", "7", true, 0.7f },     { "PeakRedc", "7.001", true, 0.7001f },
+        { "PeakRedc", "10.00", true, 1.0f },  { "PeakRedc", "11", true, -1.0f },   { "PeakRedc", "-1", true, -1.0f },
+        { "PeakRedc", "nan", true, -1.0f },   { "PeakRedc", "inf", true, -1.0f },  { "PeakRedc", "abc", true, -1.0f },
+        { "Mode", "Limit", true, 1.0f },      { "Mode", "1", true, -1.0f },        { "VULevel", "GainRed", true, 1.0f },
+        { "PeakRedc", "7.00", false, -1.0f }, { "PeakRedc", "0.7", false, 0.7f },  { "PeakRedc", "7e-1", false, 0.7f },
+        { "Gain", "--1", false, -1.0f },      { "Gain", "nan", false, -1.0f },     { "Gain", " 0.5", false, -1.0f },
+        { "Mode", "Limit", false, -1.0f },    { "Mode", "0.5", false, -1.0f },     { "VULevel", "2", false, 2.0f },
+        { "VULevel", "3", false, -1.0f },     { "Power", "0", false, 0.0f },      { "Mode", "limit", true, -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + (c.isText ? " text " : " raw ") + c.value);
+        Instance instance;
+        auto* value = base (instance).valueTreeState.getRawParameterValue (c.id);
+        const auto before = value->load();
+
+        const auto error = c.isText ? instance.setValueText (c.id, c.value) : instance.setRawValue (c.id, c.value);
+        if (c.raw < 0.0f)
+        {
+            EXPECT_TRUE (error.startsWith (juce::String (c.id) + " takes ")) << error;
+            EXPECT_TRUE (error.endsWith ("not '" + juce::String (c.value) + "'")) << error;
+            EXPECT_EQ (value->load(), before) << "a refused value changes nothing";
+        }
+        else
+        {
+            EXPECT_TRUE (error.isEmpty()) << error;
+            EXPECT_NEAR (value->load(), c.raw, 1.0e-6f);
+        }
+    }
+}
+
+TEST (HostInstance, TheWrappersBypassIsAParameterLikeTheOthers)
+{
+    Instance instance;
+    EXPECT_FALSE (instance.isMasterBypassed());
+    EXPECT_EQ (instance.setRawValue ("MasterBypass", "1"), "");
+    EXPECT_TRUE (instance.isMasterBypassed());
+    EXPECT_EQ (instance.setValueText ("MasterBypass", "Off"), "");
+    EXPECT_FALSE (instance.isMasterBypassed());
+    EXPECT_EQ (instance.setRawValue ("MasterBypass", "0.5"), "MasterBypass takes the raw value 0 or 1, not '0.5'");
+    EXPECT_EQ (instance.setValueText ("MasterBypass", "Yes"), "MasterBypass takes the value text On or Off, not 'Yes'");
+
+    // Every host parameter describe lists is one the instance takes.
+    for (const auto& p : describe().parameters)
+        EXPECT_EQ (instance.setRawValue (p.id, "0"), "") << p.id;
+
+    // Bypassed blocks come out as the input 32 samples late.
+    ASSERT_EQ (instance.setRawValue ("MasterBypass", "1"), "");
+    instance.prepare (48000.0);
+    juce::AudioBuffer<float> audio (2, 64);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 64; ++i)
+            audio.setSample (c, i, 0.01f * (float) i);
+    instance.process (audio, false);
+    EXPECT_EQ (audio.getSample (0, 40), 0.01f * 8.0f);
+}
+
 TEST (HostInstance, SavesAndRestoresTheStateChunkThroughFiles)
 {
     ScratchFolder temp;
@@ -425,7 +493,7 @@ TEST (HostRender, RefusesWhatTheHostWouldNotSend)
     options.parameters.set ("Volume", "1");
     r = renderBuffer (audio, 48000.0, options);
     EXPECT_FALSE (r.ok);
-    EXPECT_EQ (r.error, "no parameter Volume taking the value 1");
+    EXPECT_EQ (r.error, "no parameter Volume (the host parameters are Power, Gain, PeakRedc, Mode, VULevel and MasterBypass)");
 
     EXPECT_FALSE (renderBuffer (audio, 0.0, {}).ok);
 }
