@@ -1,8 +1,4 @@
-# Included at the end of the top-level directory, after testing is enabled.
-if (NOT BUILD_TESTING)
-    return()
-endif()
-
+# The host program's checks, run by CTest (included by CMakeLists.txt).
 set (_host_work ${CMAKE_BINARY_DIR}/host-cli-tests)
 file (MAKE_DIRECTORY ${_host_work})
 

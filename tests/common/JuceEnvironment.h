@@ -3,6 +3,7 @@
 // Keeps the framework (message manager, fonts, image cache) alive for every
 // test of a runner, with the display open and X errors ignored.
 
+#include "common/TestDisplay.h"
 #include "common/TestProcess.h"
 
 #include <juce_events/juce_events.h>
@@ -24,6 +25,7 @@ public:
 
     void SetUp() override
     {
+        display = std::make_unique<TestDisplay>();
         juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         // Opens the display (the framework installs its handlers then), so
         // ours goes in last.
@@ -37,10 +39,12 @@ public:
             releaseFirst();
 
         juceInit.reset();
+        display.reset();
     }
 
 private:
     std::function<void()> releaseFirst;
+    std::unique_ptr<TestDisplay> display;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
 };
 

@@ -54,7 +54,9 @@ TEST (Oversampling, DesignCheckValues)
                 sum += up[k][t];
             EXPECT_REL (sum, check.phaseSums[static_cast<size_t> (k)], 1e-12);
             if (k > 0)
+            {
                 EXPECT_EQ (up[k][32], 0.0);
+            }
         }
         for (int k = f; k < maxOversamplingFactor; ++k)
             for (int t = 0; t < upsamplerTapCount; ++t)
@@ -81,9 +83,15 @@ TEST (Oversampling, DesignCheckValues)
         EXPECT_EQ (window[order / 2], 1.0);
 
         if (f == 1)
+        {
             for (int n = 0; n <= order; ++n)
+            {
                 if (n != order / 2)
+                {
                     EXPECT_LT (std::abs (down[n]) + std::abs (up[0][n]), 8e-17) << n;
+                }
+            }
+        }
     }
 }
 

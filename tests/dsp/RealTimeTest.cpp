@@ -23,7 +23,9 @@ namespace
 
     void disarm() noexcept { armed = false; }
 
-    void release (void* p) noexcept
+    // Out of line: a free() inlined into a delete expression reads to the
+    // compiler as a mismatched deallocation.
+    [[gnu::noinline]] void release (void* p) noexcept
     {
         if (p != nullptr && armed.load (std::memory_order_relaxed))
             deallocations.fetch_add (1, std::memory_order_relaxed);

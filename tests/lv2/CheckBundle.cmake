@@ -13,23 +13,12 @@ if (NOT bundle_ttl)
 endif()
 
 if (CHECK STREQUAL "turtle")
-    # Every file against the whole LV2 vocabulary, as lv2_validate does. Only
-    # the bundles that define vocabulary: plug-ins installed beside them are
-    # no schema, and their own mistakes are not this bundle's.
-    set (schema_ttl)
-    file (GLOB schema_bundles LIST_DIRECTORIES true "${SCHEMAS}/*.lv2")
-    foreach (schema_bundle ${schema_bundles})
-        set (schema_manifest "")
-        if (EXISTS "${schema_bundle}/manifest.ttl")
-            file (READ "${schema_bundle}/manifest.ttl" schema_manifest)
-        endif()
-        if (schema_manifest MATCHES "lv2:Specification|owl:Ontology")
-            file (GLOB_RECURSE schema_files "${schema_bundle}/*.ttl")
-            list (APPEND schema_ttl ${schema_files})
-        endif()
-    endforeach()
+    # Every file against the whole LV2 vocabulary, as lv2_validate does
+    # (SCHEMAS holds links to the specification bundles only: plug-ins
+    # installed beside them are no schema, and their mistakes not ours).
+    file (GLOB_RECURSE schema_ttl FOLLOW_SYMLINKS "${SCHEMAS}/*.ttl")
     if (NOT schema_ttl)
-        message (FATAL_ERROR "no LV2 vocabulary in ${SCHEMAS}")
+        message (FATAL_ERROR "no LV2 specifications in ${SCHEMAS}")
     endif()
     execute_process (COMMAND ${SORD_VALIDATE} ${schema_ttl} ${bundle_ttl}
                      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
