@@ -7,46 +7,33 @@ namespace TKA
 
 DelayBuffer::DelayBuffer (int numChannels, int ringLength)
     : channels (std::max (numChannels, 0)),
-      length (std::max (ringLength, 0))
+      length (std::max (ringLength, 0)),
+      data (static_cast<size_t> (channels), std::vector<double> (2 * static_cast<size_t> (length), 0.0)),
+      writePos (static_cast<size_t> (channels), 0)
 {
-    data = new double*[static_cast<size_t> (channels)];
-    writePos = new int[static_cast<size_t> (channels)];
-
-    for (int c = 0; c < channels; ++c)
-    {
-        data[c] = new double[2 * static_cast<size_t> (length)];
-        writePos[c] = 0;
-    }
-
-    clear();
 }
 
-DelayBuffer::~DelayBuffer()
+void DelayBuffer::retire (std::unique_ptr<DelayBuffer>& current, std::unique_ptr<DelayBuffer> replacement) noexcept
 {
-    for (int c = 0; c < channels; ++c)
-        delete[] data[c];
+    if (current != nullptr)
+        current->retired.reset();
 
-    delete[] data;
-    delete[] writePos;
-    delete retired;
+    replacement->retired = std::move (current);
+    current = std::move (replacement);
 }
 
-DelayBuffer* DelayBuffer::reallocate (int numChannels, int ringLength)
+void DelayBuffer::reallocate (std::unique_ptr<DelayBuffer>& current, int numChannels, int ringLength)
 {
-    delete retired;
-    retired = nullptr;
-
-    auto* replacement = new DelayBuffer (numChannels, ringLength);
-    replacement->retired = this;
-    return replacement;
+    retire (current, std::make_unique<DelayBuffer> (numChannels, ringLength));
 }
 
 void DelayBuffer::clear() noexcept
 {
     for (int c = 0; c < channels; ++c)
     {
-        std::fill (data[c], data[c] + 2 * length, 0.0);
-        writePos[c] = 0;
+        auto& values = data[static_cast<size_t> (c)];
+        std::fill (values.begin(), values.end(), 0.0);
+        writePos[static_cast<size_t> (c)] = 0;
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace TKA
 {
 
@@ -7,31 +10,35 @@ namespace TKA
 // Every value is stored twice, at slot p and at p + length, so the last
 // `length` values always lie in one contiguous run and no filter sum wraps.
 //
-// A replacement (reallocate) keeps the buffer it replaced alive until the
-// next replacement, so nothing that may still be in use is freed by the
-// call that replaces it.
+// A replacement keeps the buffer it replaced alive until the next
+// replacement, so nothing that may still be in use is freed by the call that
+// replaces it.
 struct DelayBuffer
 {
     DelayBuffer() noexcept = default;
     DelayBuffer (int numChannels, int ringLength);
-    ~DelayBuffer();
 
     DelayBuffer (const DelayBuffer&) = delete;
     DelayBuffer& operator= (const DelayBuffer&) = delete;
 
-    // Frees this buffer's own predecessor (and its chain), then returns a new
-    // zeroed buffer whose predecessor is this one. The owner stores the result
-    // in place of this buffer.
-    DelayBuffer* reallocate (int numChannels, int ringLength);
+    // Puts `replacement` in place of `current`, which becomes its retired
+    // predecessor; the buffer `current` had retired is freed. Allocates
+    // nothing, so a design can build its buffers first and commit them after.
+    static void retire (std::unique_ptr<DelayBuffer>& current, std::unique_ptr<DelayBuffer> replacement) noexcept;
+
+    // A new zeroed buffer in place of `current`, as retire does. If the
+    // allocation throws, `current` and its predecessor are unchanged.
+    static void reallocate (std::unique_ptr<DelayBuffer>& current, int numChannels, int ringLength);
 
     // All values 0, all write positions 0.
     void clear() noexcept;
 
     void push (int channel, double x) noexcept
     {
-        auto& p = writePos[channel];
-        data[channel][p] = x;
-        data[channel][p + length] = x;
+        auto& p = writePos[static_cast<size_t> (channel)];
+        auto& values = data[static_cast<size_t> (channel)];
+        values[static_cast<size_t> (p)] = x;
+        values[static_cast<size_t> (p + length)] = x;
         if (++p == length)
             p = 0;
     }
@@ -39,21 +46,21 @@ struct DelayBuffer
     // The value pushed t pushes ago, t = 1 .. length.
     double pushedAgo (int channel, int t) const noexcept
     {
-        return data[channel][writePos[channel] + length - t];
+        return window (channel)[length - t];
     }
 
     // The last `length` values, oldest first: window[i] was pushed
     // length - i pushes ago.
     const double* window (int channel) const noexcept
     {
-        return data[channel] + writePos[channel];
+        return data[static_cast<size_t> (channel)].data() + writePos[static_cast<size_t> (channel)];
     }
 
     int channels = 0;
     int length = 0;
-    double** data = nullptr;
-    int* writePos = nullptr;
-    DelayBuffer* retired = nullptr;
+    std::vector<std::vector<double>> data; // per channel, 2 * length values
+    std::vector<int> writePos;
+    std::unique_ptr<DelayBuffer> retired;
 };
 
 } // namespace TKA

@@ -10,11 +10,11 @@ constexpr double twoPi = 6.283185307179586;
 // Every section is a bilinear transform pre-warped to its corner omega
 // (radians per second), designed at the rate it is given.
 
-// The corner to design with: the stated omega while its frequency lies below
-// the clamp frequency, else the clamp frequency itself.
-inline double clampedOmega (double omega, double frequency, double clampFrequency) noexcept
+// The corner omega to design with for a corner at `hz`: that frequency while
+// it lies below the clamp frequency, else the clamp frequency itself.
+inline double cornerOmega (double hz, double clampHz) noexcept
 {
-    return frequency < clampFrequency ? omega : twoPi * clampFrequency;
+    return twoPi * (hz < clampHz ? hz : clampHz);
 }
 
 FilterCoefficients designFirstOrderHighPass (double omega, double rate, double gain = 1.0) noexcept;

@@ -7,8 +7,8 @@
 namespace TKA
 {
 
-// A block's working copy of a DelayBuffer for the mono and stereo loops: the
-// channels side by side in one lane value (Pair or Single), appended at the
+// A block's working copy of a DelayBuffer: its first `channels` channels side
+// by side in one lane value (Single, Pair or Wide), appended at the
 // end and read contiguously, the last `Length` values moved back to the front
 // once `Spare` more have been appended. Loaded from the buffer when a block
 // starts and stored back when it ends, so between blocks the buffer holds
@@ -16,22 +16,26 @@ namespace TKA
 template <typename L, int Length, int Spare>
 struct LaneHistory
 {
-    void load (const DelayBuffer& buffer) noexcept
+    void load (const DelayBuffer& buffer, int channels) noexcept
     {
-        const double* left = buffer.window (0);
-        const double* right = buffer.window (L::lanes == 2 ? 1 : 0);
         for (int i = 0; i < Length; ++i)
-            values[i] = L::gather (left + i, right + i);
+        {
+            double v[L::lanes] {};
+            for (int c = 0; c < channels; ++c)
+                v[c] = buffer.window (c)[i];
+            values[i] = L::from (v);
+        }
         end = Length;
     }
 
-    void store (DelayBuffer& buffer) const noexcept
+    void store (DelayBuffer& buffer, int channels) const noexcept
     {
         for (int i = end - Length; i < end; ++i)
         {
-            buffer.push (0, values[i].left());
-            if constexpr (L::lanes == 2)
-                buffer.push (1, values[i].right());
+            double v[L::lanes];
+            values[i].to (v);
+            for (int c = 0; c < channels; ++c)
+                buffer.push (c, v[c]);
         }
     }
 

@@ -27,6 +27,9 @@ struct Pair
         return { _mm_loadh_pd (_mm_load_sd (left), right) };
     }
 
+    static Pair from (const double* values) noexcept { return { _mm_loadu_pd (values) }; }
+    void to (double* values) const noexcept { _mm_storeu_pd (values, v); }
+
     double left() const noexcept { return _mm_cvtsd_f64 (v); }
     double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
@@ -44,6 +47,8 @@ struct Pair
     static Pair of (double left, double right) noexcept { return { left, right }; }
     static Pair fill (double x) noexcept { return { x, x }; }
     static Pair gather (const double* left, const double* right) noexcept { return { *left, *right }; }
+    static Pair from (const double* values) noexcept { return { values[0], values[1] }; }
+    void to (double* values) const noexcept { values[0] = l; values[1] = r; }
 
     double left() const noexcept { return l; }
     double right() const noexcept { return r; }
@@ -74,6 +79,8 @@ struct Single
     static Single of (double left, double) noexcept { return { left }; }
     static Single fill (double x) noexcept { return { x }; }
     static Single gather (const double* left, const double*) noexcept { return { *left }; }
+    static Single from (const double* values) noexcept { return { values[0] }; }
+    void to (double* values) const noexcept { values[0] = v; }
 
     double left() const noexcept { return v; }
     double right() const noexcept { return v; }
@@ -86,5 +93,69 @@ struct Single
     friend Single atLeast (Single lower, Single x) noexcept { return { lower.v < x.v ? x.v : lower.v }; }
     friend Single atMost (Single x, Single upper) noexcept { return { upper.v < x.v ? upper.v : x.v }; }
 };
+
+// Up to eight channels with the same interface, for layouts beyond stereo;
+// lanes past the channel count carry zeros and are never read back.
+struct Wide
+{
+    static constexpr int lanes = 8;
+
+    double v[lanes];
+
+    static Wide fill (double x) noexcept
+    {
+        Wide w;
+        for (int i = 0; i < lanes; ++i)
+            w.v[i] = x;
+        return w;
+    }
+    static Wide from (const double* values) noexcept
+    {
+        Wide w;
+        for (int i = 0; i < lanes; ++i)
+            w.v[i] = values[i];
+        return w;
+    }
+    void to (double* values) const noexcept
+    {
+        for (int i = 0; i < lanes; ++i)
+            values[i] = v[i];
+    }
+
+    template <typename Op>
+    static Wide each (Wide a, Wide b, Op op) noexcept
+    {
+        Wide w;
+        for (int i = 0; i < lanes; ++i)
+            w.v[i] = op (a.v[i], b.v[i]);
+        return w;
+    }
+
+    friend Wide operator+ (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x + y; }); }
+    friend Wide operator- (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x - y; }); }
+    friend Wide operator* (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x * y; }); }
+    friend Wide operator/ (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x / y; }); }
+
+    friend Wide atLeast (Wide lower, Wide x) noexcept
+    {
+        return each (lower, x, [] (double l, double y) { return l < y ? y : l; });
+    }
+    friend Wide atMost (Wide x, Wide upper) noexcept
+    {
+        return each (x, upper, [] (double y, double u) { return u < y ? u : y; });
+    }
+};
+
+// The sections are written once for a lane type or a plain double (the side
+// chain, which runs one value for all channels); these give a double the
+// lane types' broadcast and clamps, with std::max's and std::min's results.
+template <typename T>
+inline T broadcast (double x) noexcept { return T::fill (x); }
+
+template <>
+inline double broadcast<double> (double x) noexcept { return x; }
+
+inline double atLeast (double lower, double x) noexcept { return lower < x ? x : lower; }
+inline double atMost (double x, double upper) noexcept { return upper < x ? upper : x; }
 
 } // namespace TKA

@@ -14,11 +14,11 @@ void chebyshevToPowerSeries (int n, double* out, const double* cheb, double scal
         return;
 
     constexpr int size = maxPolynomialDegree + 1;
-    double previous[size] {}; // T_(i-2)
-    double current[size] {};  // T_(i-1)
+    double tMinus2[size] {}; // T_(i-2)
+    double tMinus1[size] {}; // T_(i-1)
     double next[size] {};
-    previous[0] = 1.0;
-    current[1] = 1.0;
+    tMinus2[0] = 1.0;
+    tMinus1[1] = 1.0;
 
     std::fill (out, out + n + 1, 0.0);
     out[0] = cheb[0];
@@ -26,15 +26,15 @@ void chebyshevToPowerSeries (int n, double* out, const double* cheb, double scal
 
     for (int i = 2; i <= n; ++i)
     {
-        next[0] = -previous[0];
+        next[0] = -tMinus2[0];
         for (int j = 1; j <= n; ++j)
-            next[j] = 2.0 * current[j - 1] - previous[j];
+            next[j] = 2.0 * tMinus1[j - 1] - tMinus2[j];
 
         for (int j = 0; j <= n; ++j)
             out[j] = cheb[i] * next[j] + out[j];
 
-        std::copy (current, current + n + 1, previous);
-        std::copy (next, next + n + 1, current);
+        std::copy (tMinus1, tMinus1 + n + 1, tMinus2);
+        std::copy (next, next + n + 1, tMinus1);
     }
 
     double power = scale;

@@ -4,17 +4,36 @@
 #include "dsp/DelayBuffer.h"
 #include "dsp/FilterCoefficients.h"
 #include "dsp/Oversampling.h"
+#include "dsp/Parameters.h"
 #include "dsp/Shapers.h"
 
 #include <atomic>
+#include <memory>
 
 namespace TKA
 {
 
-// The leveling amplifier: a saturating input stage, a linked side chain and
-// gain cell running oversampled in a feedback loop, a saturating gain path and
-// output stage, a power crossfade against the dry signal delayed by the wet
-// path's 32 samples, and a needle meter.
+// The leveling amplifier. Per base-rate sample the signal meets, in order:
+//  1. dryDelay (the dry signal, 32 samples late, for the power crossfade);
+//  2. the input stage: inputCoreState with stageHighPass and
+//     inputHighPassState, times inputStageGain;
+//  3. the interpolator: upsamplerHistory and upsamplerTaps, F sub-samples;
+//  4. per sub-sample, the linked side chain on the channel mean (times the
+//     peak-reduction taper and dividerRatio): sideChainHighPass,
+//     sideChainShaper, sideChainShelf, couplingHighPass, driveCurve,
+//     sideChainBandPass, the detector (cellConductance, riseRate, fallRate,
+//     darkConductance), the network giving cellGain and dividerRatio;
+//  5. the gain path per channel, times cellGain and the gain taper:
+//     gainPathHighPass, outputShaper, postShaperHighPass;
+//  6. the decimator: downsamplerHistory and downsamplerTaps;
+//  7. the output stage: outputCoreState with stageHighPass and
+//     outputHighPassState, times outputStageGain;
+//  8. the power crossfade against the dry signal;
+//  9. the needle: the meter picked by meterSource through needleFilter into
+//     needleValue.
+// The shell (parameters, smoothers' targets, getters, bypass) is in
+// QuorvelDsp.cpp, the re-design and reset in Redesign.cpp, the per-sample
+// model in Model.cpp.
 class QuorvelDsp : public BaseDsp
 {
 public:
@@ -59,8 +78,8 @@ public:
     struct SmoothedParams
     {
         double coefficient = 0.0;
-        double current[4] {}; // power crossfade, gain taper, peak-reduction taper, mode resistance
-        double target[4] {};
+        double current[Smoothed::numValues] {};
+        double target[Smoothed::numValues] {};
     };
 
     std::atomic<bool> powerOn { true };
@@ -79,9 +98,9 @@ public:
     int oversamplingFactor = 0;
     UpsamplerTaps upsamplerTaps {};
     DownsamplerTaps downsamplerTaps {};
-    DelayBuffer* upsamplerHistory = nullptr;
-    DelayBuffer* downsamplerHistory = nullptr;
-    DelayBuffer* dryDelay = nullptr;
+    std::unique_ptr<DelayBuffer> upsamplerHistory;
+    std::unique_ptr<DelayBuffer> downsamplerHistory;
+    std::unique_ptr<DelayBuffer> dryDelay;
     FilterCoefficients gainPathHighPass;
     double gainPathHighPassState[maxChannels] {};
     Shaper outputShaper;
@@ -101,21 +120,18 @@ public:
     int meterSource = 1; // 0 input peak, 1 gain meter, 2 output peak
 
 private:
+    // Set by a prepare: the first processed block starts every smoother at
+    // its target, so the values the host sent before it take effect at once.
+    bool settleOnNextBlock = false;
+
+    void settleSmoothers() noexcept;
     void redesign (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs);
     void reset() noexcept;
     void applyConstructionTargets() noexcept;
 
-    template <typename Sample>
-    void runModel (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-
-    template <int F, typename Sample>
-    void runModelFor (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-
-    template <int F, typename Sample>
-    void runModelAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
-
-    template <int F, typename Lanes, typename Sample>
-    void runLanesAt (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;
+    // The per-sample model's entry points (Model.cpp).
+    void runModel (int numSamples, const float* const* inputs, float* const* outputs) noexcept;
+    void runModel (int numSamples, const double* const* inputs, double* const* outputs) noexcept;
 
     template <typename Sample>
     void runBypass (int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Compiler.h"
+#include "dsp/Pair.h"
 
 #include <algorithm>
 
@@ -35,6 +36,16 @@ TKA_ALWAYS_INLINE T powerSeries (const T* c, T x) noexcept
     return sum;
 }
 
+// The shapers' run form: clamped to [lower, upper] (std::max, then std::min,
+// NaN included), then the power series. T is a double or a lane type.
+template <typename T>
+TKA_ALWAYS_INLINE T clampedPowerSeries (const T* c, T lower, T upper, T x) noexcept
+{
+    x = atLeast (lower, x);
+    x = atMost (x, upper);
+    return powerSeries (c, x);
+}
+
 // Degree-7 polynomial clamped to the stationary points nearest zero, so the
 // clamped curve is monotonic and flat outside its range.
 struct Shaper
@@ -43,12 +54,7 @@ struct Shaper
     // the clamp range from its stationary points.
     void setUp (const HarmonicTable& harmonics, double argumentScale);
 
-    double process (double x) const noexcept
-    {
-        x = std::max (lower, x);
-        x = std::min (x, upper);
-        return evaluate (x);
-    }
+    double process (double x) const noexcept { return clampedPowerSeries (coefficients, lower, upper, x); }
 
     // Without the clamp.
     double evaluate (double x) const noexcept { return powerSeries (coefficients, x); }

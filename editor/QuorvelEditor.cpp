@@ -1,5 +1,7 @@
 #include "editor/QuorvelEditor.h"
 
+#include "dsp/Parameters.h"
+
 namespace TKA
 {
 
@@ -8,12 +10,12 @@ QuorvelEditor::QuorvelEditor (BaseProcessor& p)
 {
     auto* powerLamp = new Toggle ("Power_png", { 54, 75, 70, 81 });
     powerLamp->inverted = true;
-    addButton (powerLamp, 0);
+    addButton (powerLamp, Param::Power);
 
-    addButton (new Toggle ("PowerSwitch_png", { 128, 55, 75, 130 }), 0);
-    addSlider (new Knob ("KnobGain_png", { 185, 37, 154, 162 }), 1);
-    addSlider (new Knob ("KnobPeakReduction_png", { 595, 38, 154, 162 }), 2);
-    addButton (new Toggle ("CompSwitch_png", { 740, 55, 75, 130 }), 3);
+    addButton (new Toggle ("PowerSwitch_png", { 128, 55, 75, 130 }), Param::Power);
+    addSlider (new Knob ("KnobGain_png", { 185, 37, 154, 162 }), Param::Gain);
+    addSlider (new Knob ("KnobPeakReduction_png", { 595, 38, 154, 162 }), Param::PeakRedc);
+    addButton (new Toggle ("CompSwitch_png", { 740, 55, 75, 130 }), Param::Mode);
 
     auto* needle = new NeedleMeter ({ 368, 38, 196, 109 });
     needle->needleColour = juce::Colour (0xff000000);
@@ -33,7 +35,7 @@ QuorvelEditor::QuorvelEditor (BaseProcessor& p)
 
     // The meter-source switch drives a choice parameter: the same steps as
     // addSlider, on the choice-slider arrays.
-    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", { 810, 55, 75, 130 }, true), 4,
+    attachControl<juce::Slider> (new ThreeWaySwitch ("VUSwitch_png", { 810, 55, 75, 130 }, true), Param::VULevel,
                                  choiceSliders, choiceSliderAttachments);
 
     aboutHotspot.setBounds (425, 159, 81, 81);

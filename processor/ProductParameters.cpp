@@ -1,5 +1,7 @@
 #include "processor/QuorvelProcessor.h"
 
+#include "dsp/Parameters.h"
+
 namespace TKA
 {
 
@@ -9,11 +11,11 @@ void QuorvelProcessor::createParameters()
     createMeterParameter (0, "Gain Reduction",
                           juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
 
-    createChoiceParameter (0, "Power", { "Off", "On" }, 1);
-    createFloatParameter (1, "Gain", 0.235f, 0.0f, 10.0f, {}, 2, true);
-    createFloatParameter (2, "PeakRedc", 0.0f, 0.0f, 10.0f, {}, 2, true);
-    createChoiceParameter (3, "Mode", { "Compress", "Limit" }, 0);
-    createChoiceParameter (4, "VULevel", { "Output", "GainRed", "Input" }, 1);
+    createChoiceParameter (Param::Power, "Power", { "Off", "On" }, 1);
+    createFloatParameter (Param::Gain, "Gain", 0.235f, 0.0f, 10.0f, {}, 2, true);
+    createFloatParameter (Param::PeakRedc, "PeakRedc", 0.0f, 0.0f, 10.0f, {}, 2, true);
+    createChoiceParameter (Param::Mode, "Mode", { "Compress", "Limit" }, 0);
+    createChoiceParameter (Param::VULevel, "VULevel", { "Output", "GainRed", "Input" }, 1);
 }
 
 } // namespace TKA

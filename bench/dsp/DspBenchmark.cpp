@@ -106,7 +106,7 @@ void BM_QuorvelProcess (benchmark::State& state)
 
     TKA::QuorvelDsp dsp;
     dsp.prepare (rate, blockSize, channels, channels);
-    dsp.setParameter (2, 0.6f);
+    dsp.setParameter (TKA::Param::PeakRedc, 0.6f);
 
     BlockSource source (signal == silenceAfterLoud ? noise : signal, rate, channels);
     if (signal == silenceAfterLoud)
@@ -195,7 +195,7 @@ void BM_SideChainStep (benchmark::State& state)
 {
     TKA::QuorvelDsp dsp;
     dsp.prepare (44100.0, blockSize, 1, 1);
-    dsp.setParameter (2, 0.6f);
+    dsp.setParameter (TKA::Param::PeakRedc, 0.6f);
     dsp.prepare (44100.0, blockSize, 1, 1);
 
     const auto signal = makeSignal (music, 176400.0, 1)[0];

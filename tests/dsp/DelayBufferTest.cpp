@@ -2,6 +2,8 @@
 
 #include "dsp/DelayBuffer.h"
 
+#include <memory>
+
 namespace TKA
 {
 
@@ -46,9 +48,11 @@ TEST (DelayBuffer, ADryDelayYieldsZerosUntilItHasFilled)
 
 TEST (DelayBuffer, ReallocationKeepsOnlyTheLastReplacedBuffer)
 {
-    auto* first = new DelayBuffer();
-    auto* second = first->reallocate (2, 33);
-    EXPECT_EQ (second->retired, first);
+    auto current = std::make_unique<DelayBuffer>();
+    auto* first = current.get();
+    DelayBuffer::reallocate (current, 2, 33);
+    auto* second = current.get();
+    EXPECT_EQ (second->retired.get(), first);
     EXPECT_EQ (second->channels, 2);
     EXPECT_EQ (second->length, 33);
     for (int c = 0; c < 2; ++c)
@@ -59,11 +63,11 @@ TEST (DelayBuffer, ReallocationKeepsOnlyTheLastReplacedBuffer)
     }
 
     // The second replacement frees the first buffer; one retired remains.
-    auto* third = second->reallocate (1, 129);
-    EXPECT_EQ (third->retired, second);
+    DelayBuffer::reallocate (current, 1, 129);
+    EXPECT_EQ (current->retired.get(), second);
     EXPECT_EQ (second->retired, nullptr);
-
-    delete third; // frees second with it
+    EXPECT_EQ (current->channels, 1);
+    EXPECT_EQ (current->length, 129);
 }
 
 } // namespace TKA

@@ -98,7 +98,7 @@ TEST (FilterDesign, SectionsAt44100Hz)
     EXPECT_EQ (dsp.upsamplerHistory->length, 33);
     EXPECT_EQ (dsp.downsamplerHistory->length, 129);
     EXPECT_EQ (dsp.dryDelay->length, 32);
-    for (auto* buffer : { dsp.upsamplerHistory, dsp.downsamplerHistory, dsp.dryDelay })
+    for (auto* buffer : { dsp.upsamplerHistory.get(), dsp.downsamplerHistory.get(), dsp.dryDelay.get() })
         EXPECT_EQ (buffer->channels, 2);
 
     const auto reference = DriveCurve::standard();

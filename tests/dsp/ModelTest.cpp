@@ -50,7 +50,7 @@ TEST (Model, PrepareSetsEveryRestValue)
     EXPECT_EQ (dsp.getOutputParameterValue (0), 0.0);
 
     // Another meter source rests the needle at 0.
-    dsp.setParameter (4, 0.0f);
+    dsp.setParameter (Param::VULevel, 0.0f);
     dsp.prepare (44100.0, 512, 2, 2);
     EXPECT_EQ (dsp.needleValue.load(), 0.0);
     EXPECT_EQ (dsp.needleY1, 0.0);
@@ -92,10 +92,10 @@ TEST (Model, SmallSignalGain)
 {
     QuorvelDsp dsp;
     dsp.prepare (44100.0, 512, 1, 1);
-    const double gain = dsp.inputStageGain * 0.41917114837076874 * dsp.smoothedParams.target[1] * 0.9988649262202043
+    const double gain = dsp.inputStageGain * 0.41917114837076874 * dsp.smoothedParams.target[Smoothed::gainTaper] * 0.9988649262202043
                       * dsp.outputShaper.coefficients[1] * dsp.outputStageGain;
     EXPECT_REL (gain, 0.9936943924039028, 1e-12);
-    EXPECT_REL (gain / dsp.smoothedParams.target[1], 18.539074559364863, 1e-12);
+    EXPECT_REL (gain / dsp.smoothedParams.target[Smoothed::gainTaper], 18.539074559364863, 1e-12);
 
     // A 1 kHz sine at 0.01 against the delayed input.
     const auto in = sine (44100.0, 1000.0, 0.01, 44100);
@@ -105,9 +105,9 @@ TEST (Model, SmallSignalGain)
 
     // At "Gain" 1.0 the gain is the taper ratio higher.
     QuorvelDsp loud;
-    loud.setParameter (1, 1.0f);
+    loud.setParameter (Param::Gain, 1.0f);
     loud.prepare (44100.0, 512, 1, 1);
-    loud.setParameter (1, 1.0f); // the re-design restored the construction targets
+    loud.setParameter (Param::Gain, 1.0f); // the re-design restored the construction targets
     loud.prepare (44100.0, 512, 1, 1);
     const auto quiet = sine (44100.0, 1000.0, 0.0005, 44100);
     const auto loudOut = runSignal (loud, quiet, 1)[0];
@@ -134,7 +134,7 @@ TEST (Model, PowerOffApproachesTheDelayedDrySignal)
 {
     QuorvelDsp dsp;
     dsp.prepare (44100.0, 512, 1, 1);
-    dsp.setParameter (0, 0.0f);
+    dsp.setParameter (Param::Power, 0.0f);
     const auto in = sine (44100.0, 440.0, 0.5, 44100);
     const auto out = runSignal (dsp, in, 1)[0];
 
@@ -154,8 +154,8 @@ TEST (Model, CompressionFigures)
         SCOPED_TRACE (c.mode);
         QuorvelDsp dsp;
         dsp.prepare (44100.0, 512, 1, 1);
-        dsp.setParameter (2, 0.5f);
-        dsp.setParameter (3, c.mode);
+        dsp.setParameter (Param::PeakRedc, 0.5f);
+        dsp.setParameter (Param::Mode, c.mode);
         dsp.prepare (44100.0, 512, 1, 1); // no glide from the defaults
 
         const auto in = sine (44100.0, 1000.0, c.amplitude, 44100);
@@ -168,17 +168,18 @@ TEST (Model, CompressionFigures)
 
 TEST (Model, SlowReductionOfAQuietSine)
 {
-    // "PeakRedc" 0.5 arriving after the prepare (as the processor sends it,
-    // gliding from the default) or before a second prepare (no glide).
+    // "PeakRedc" 0.5 arriving while audio runs (after a first one-sample
+    // block, gliding from the default) or before the first block after the
+    // prepare (no glide: the first block starts at the target).
     struct Case { bool glide; double at05, at15, tolerance; };
     for (const auto& c : { Case { true, 1.06, 1.64, 0.01 }, Case { false, 1.2, 1.7, 0.05 } })
     {
         SCOPED_TRACE (c.glide);
         QuorvelDsp dsp;
         dsp.prepare (44100.0, 512, 1, 1);
-        dsp.setParameter (2, 0.5f);
-        if (! c.glide)
-            dsp.prepare (44100.0, 512, 1, 1);
+        if (c.glide)
+            runSignal (dsp, std::vector<double> (1, 0.0), 1);
+        dsp.setParameter (Param::PeakRedc, 0.5f);
         const auto in = sine (44100.0, 1000.0, 0.1, 2 * 44100);
         const auto out = runSignal (dsp, in, 1)[0];
 
@@ -226,7 +227,7 @@ TEST (Model, FloatAndDoublePathsAgree)
         for (auto* dsp : { &a, &b })
         {
             dsp->prepare (rate, 512, 2, 2);
-            dsp->setParameter (2, 0.7f);
+            dsp->setParameter (Param::PeakRedc, 0.7f);
         }
         const auto outFloat = runSignal (a, inFloat, 2, 300);
         const auto outDouble = runSignal (b, inDouble, 2, 300);
@@ -258,7 +259,7 @@ TEST (Model, MonoAndStereoAgreeForIdenticalChannels)
 }
 
 // However the host splits its blocks, the model gives the same samples: the
-// mono and stereo loops run a block in chunks, and neither a chunk's edge nor
+// model runs a block in chunks, and neither a chunk's edge nor
 // a block's may show in the output.
 TEST (Model, BlockSplitsChangeNothing)
 {
@@ -269,7 +270,7 @@ TEST (Model, BlockSplitsChangeNothing)
         {
             QuorvelDsp whole;
             whole.prepare (rate, 512, channels, channels);
-            whole.setParameter (2, 0.8f);
+            whole.setParameter (Param::PeakRedc, 0.8f);
             const auto reference = runSignal (whole, in, channels, 512);
 
             for (int split : { 1, 7, 63, 64, 65, 200 })
@@ -277,7 +278,7 @@ TEST (Model, BlockSplitsChangeNothing)
                 SCOPED_TRACE (::testing::Message() << rate << " Hz, " << channels << " channels, blocks of " << split);
                 QuorvelDsp pieces;
                 pieces.prepare (rate, 512, channels, channels);
-                pieces.setParameter (2, 0.8f);
+                pieces.setParameter (Param::PeakRedc, 0.8f);
                 const auto out = runSignal (pieces, in, channels, split);
                 for (int c = 0; c < channels; ++c)
                     for (size_t i = 0; i < in.size(); ++i)
@@ -349,20 +350,20 @@ TEST (Model, PrepareWithTheSameConfigurationRestartsFromRest)
     QuorvelDsp used;
     used.prepare (44100.0, 512, 2, 2);
     runSignal (used, loud, 2);
-    used.setParameter (1, 0.8f);
-    used.setParameter (3, 1.0f);
-    auto* history = used.downsamplerHistory;
+    used.setParameter (Param::Gain, 0.8f);
+    used.setParameter (Param::Mode, 1.0f);
+    auto* history = used.downsamplerHistory.get();
     const double tap = used.downsamplerTaps[5];
     used.prepare (44100.0, 512, 2, 2);
-    EXPECT_EQ (used.downsamplerHistory, history); // no re-design
+    EXPECT_EQ (used.downsamplerHistory.get(), history); // no re-design
     EXPECT_EQ (used.downsamplerTaps[5], tap);
-    EXPECT_EQ (used.smoothedParams.current[1], used.smoothedParams.target[1]);
-    EXPECT_EQ (used.smoothedParams.current[3], 1300.0);
+    EXPECT_EQ (used.smoothedParams.current[Smoothed::gainTaper], used.smoothedParams.target[Smoothed::gainTaper]);
+    EXPECT_EQ (used.smoothedParams.current[Smoothed::modeResistance], 1300.0);
 
     QuorvelDsp fresh;
     fresh.prepare (44100.0, 512, 2, 2);
-    fresh.setParameter (1, 0.8f);
-    fresh.setParameter (3, 1.0f);
+    fresh.setParameter (Param::Gain, 0.8f);
+    fresh.setParameter (Param::Mode, 1.0f);
     fresh.prepare (44100.0, 512, 2, 2);
 
     // Every state restarted: the same input gives exactly the same output.
@@ -375,16 +376,16 @@ TEST (Model, ChangedConfigurationRedesignsAndRestoresTheConstructionTargets)
 {
     QuorvelDsp dsp;
     dsp.prepare (44100.0, 512, 2, 2);
-    dsp.setParameter (0, 0.0f);
-    dsp.setParameter (1, 1.0f);
-    dsp.setParameter (2, 1.0f);
-    dsp.setParameter (3, 1.0f);
-    dsp.setParameter (4, 2.0f);
-    auto* history = dsp.upsamplerHistory;
+    dsp.setParameter (Param::Power, 0.0f);
+    dsp.setParameter (Param::Gain, 1.0f);
+    dsp.setParameter (Param::PeakRedc, 1.0f);
+    dsp.setParameter (Param::Mode, 1.0f);
+    dsp.setParameter (Param::VULevel, 2.0f);
+    auto* history = dsp.upsamplerHistory.get();
 
     dsp.prepare (44100.0, 256, 2, 2);
-    EXPECT_NE (dsp.upsamplerHistory, history);
-    EXPECT_EQ (dsp.upsamplerHistory->retired, history);
+    EXPECT_NE (dsp.upsamplerHistory.get(), history);
+    EXPECT_EQ (dsp.upsamplerHistory->retired.get(), history);
     const double construction[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
     for (int i = 0; i < 4; ++i)
     {
@@ -408,7 +409,7 @@ TEST (Model, FullScaleInputDrivesTheInputPeakNeedleToItsClamp)
 {
     QuorvelDsp dsp;
     dsp.prepare (44100.0, 512, 1, 1);
-    dsp.setParameter (4, 2.0f); // "Input"
+    dsp.setParameter (Param::VULevel, 2.0f); // "Input"
     runSignal (dsp, std::vector<double> (3 * 44100, 1.0), 1);
     EXPECT_EQ (dsp.needleX1, 5.513059569899995);
     EXPECT_GT (dsp.needleValue.load(), 0.975); // its fed-back state is held to 1
@@ -422,7 +423,7 @@ TEST (Model, TheLouderChannelSetsTheInputPeak)
     {
         QuorvelDsp dsp;
         dsp.prepare (44100.0, 512, 2, 2);
-        dsp.setParameter (4, 2.0f);
+        dsp.setParameter (Param::VULevel, 2.0f);
         std::vector<double> left { c.left }, right { c.right };
         double* p[2] { left.data(), right.data() };
         dsp.process (1, p, p);

@@ -50,7 +50,7 @@ TEST (RealTime, ProcessingAllocatesNothing)
 
         allocations = 0;
         armed = true;
-        dsp.setParameter (2, 0.6f);
+        dsp.setParameter (Param::PeakRedc, 0.6f);
         dsp.process (512, p, p);
         dsp.process (512, pd, pd);
         dsp.processBypass (512, p, p);

@@ -20,10 +20,10 @@ TEST (DspShell, ConstructionValues)
     EXPECT_EQ (dsp.meterSource, 1);
 
     const double expected[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < Smoothed::numValues; ++i)
         EXPECT_EQ (dsp.smoothedParams.target[i], expected[i]);
 
-    for (auto* buffer : { dsp.upsamplerHistory, dsp.downsamplerHistory, dsp.dryDelay })
+    for (auto* buffer : { dsp.upsamplerHistory.get(), dsp.downsamplerHistory.get(), dsp.dryDelay.get() })
     {
         ASSERT_NE (buffer, nullptr);
         EXPECT_EQ (buffer->channels, 0);
@@ -59,31 +59,31 @@ TEST (DspShell, TapersMapRawValues)
 
     // Between table points: linear interpolation of the widened value.
     QuorvelDsp dsp;
-    dsp.setParameter (2, 0.25f);
-    EXPECT_REL (dsp.smoothedParams.target[2], 0.035 + (0.068 - 0.035) * 0.5, 1e-15);
+    dsp.setParameter (Param::PeakRedc, 0.25f);
+    EXPECT_REL (dsp.smoothedParams.target[Smoothed::peakReductionTaper], 0.035 + (0.068 - 0.035) * 0.5, 1e-15);
 }
 
 TEST (DspShell, SwitchesAndMeterSource)
 {
     QuorvelDsp dsp;
-    dsp.setParameter (0, 0.5f); // strictly greater than 0.5 is on
+    dsp.setParameter (Param::Power, 0.5f); // strictly greater than 0.5 is on
     EXPECT_FALSE (dsp.powerOn.load());
-    EXPECT_EQ (dsp.smoothedParams.target[0], 0.0);
-    dsp.setParameter (0, 1.0f);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::powerCrossfade], 0.0);
+    dsp.setParameter (Param::Power, 1.0f);
     EXPECT_TRUE (dsp.powerOn.load());
-    EXPECT_EQ (dsp.smoothedParams.target[0], 1.0);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::powerCrossfade], 1.0);
 
-    dsp.setParameter (3, 0.5f);
-    EXPECT_EQ (dsp.smoothedParams.target[3], 0.0);
-    dsp.setParameter (3, 1.0f);
-    EXPECT_EQ (dsp.smoothedParams.target[3], 1300.0);
+    dsp.setParameter (Param::Mode, 0.5f);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::modeResistance], 0.0);
+    dsp.setParameter (Param::Mode, 1.0f);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::modeResistance], 1300.0);
 
     struct Case { float raw; int source; };
     for (const auto& c : { Case { 0.0f, 2 }, Case { 1.0f, 1 }, Case { 2.0f, 0 }, Case { 2.7f, 0 },
                            Case { 1.9f, 1 }, Case { -1.0f, 2 }, Case { 1e30f, 0 },
                            Case { std::numeric_limits<float>::quiet_NaN(), 2 } })
     {
-        dsp.setParameter (4, c.raw);
+        dsp.setParameter (Param::VULevel, c.raw);
         EXPECT_EQ (dsp.meterSource, c.source) << c.raw;
     }
 
@@ -91,8 +91,8 @@ TEST (DspShell, SwitchesAndMeterSource)
     QuorvelDsp other;
     other.setParameter (7, 1.0f);
     other.setParameter (-1, 1.0f);
-    other.setParameter (5, 0.0f);
-    for (int i = 0; i < 4; ++i)
+    other.setParameter (Param::numControls, 0.0f);
+    for (int i = 0; i < Smoothed::numValues; ++i)
         EXPECT_EQ (other.smoothedParams.target[i], QuorvelDsp().smoothedParams.target[i]);
     EXPECT_EQ (other.meterSource, 1);
     EXPECT_TRUE (other.powerOn.load());
@@ -111,7 +111,7 @@ TEST (DspShell, MeterValueIsClampedAndNarrowed)
     EXPECT_EQ (dsp.getMeterValue (0), static_cast<double> (0.7150850205618168f));
     EXPECT_EQ (dsp.getMeterValue (1), 0.0);
 
-    dsp.setParameter (0, 0.0f);
+    dsp.setParameter (Param::Power, 0.0f);
     EXPECT_EQ (dsp.getMeterValue (0), 0.0);
 }
 
@@ -127,7 +127,7 @@ TEST (DspShell, GainReductionValue)
     EXPECT_NEAR (dsp.getOutputParameterValue (0), 0.0094107, 1e-7);
 
     EXPECT_EQ (dsp.getOutputParameterValue (1), 0.0);
-    dsp.setParameter (0, 0.0f);
+    dsp.setParameter (Param::Power, 0.0f);
     EXPECT_EQ (dsp.getOutputParameterValue (0), 0.0);
 }
 
@@ -137,11 +137,14 @@ TEST (DspShell, SmootherGlidesWithA50msTimeConstant)
     dsp.prepare (44100.0, 512, 1, 1);
     EXPECT_EQ (dsp.smoothedParams.coefficient, 1.0 - std::exp (-1.0 / (0.05 * 44100.0)));
 
-    dsp.setParameter (1, 1.0f);
+    // A change made while audio runs glides (the first block after a prepare
+    // starts at the targets instead).
     std::vector<double> silence (2205, 0.0); // 50 ms
+    test::runSignal (dsp, std::vector<double> (1, 0.0), 1);
+    dsp.setParameter (Param::Gain, 1.0f);
     test::runSignal (dsp, silence, 1);
     const double from = 0.05359999978542328;
-    EXPECT_REL (dsp.smoothedParams.current[1], 1.0 - (1.0 - from) * std::exp (-1.0), 1e-4);
+    EXPECT_REL (dsp.smoothedParams.current[Smoothed::gainTaper], 1.0 - (1.0 - from) * std::exp (-1.0), 1e-4);
 }
 
 TEST (DspShell, BypassDelaysTheDrySignalBy32Samples)
@@ -177,12 +180,12 @@ TEST (DspShell, BypassAndProcessShareTheDryDelay)
     // With the power off the model's output is the dry signal; switching to
     // bypass mid-stream continues it without a seam.
     QuorvelDsp dsp;
-    dsp.setParameter (0, 0.0f);
+    dsp.setParameter (Param::Power, 0.0f);
     dsp.prepare (44100.0, 64, 1, 1);
-    EXPECT_EQ (dsp.smoothedParams.current[0], 1.0); // power is a construction target again after a re-design
-    dsp.setParameter (0, 0.0f);
+    EXPECT_EQ (dsp.smoothedParams.current[Smoothed::powerCrossfade], 1.0); // power is a construction target again after a re-design
+    dsp.setParameter (Param::Power, 0.0f);
     dsp.prepare (44100.0, 64, 1, 1); // same configuration: the glide is dropped
-    EXPECT_EQ (dsp.smoothedParams.current[0], 0.0);
+    EXPECT_EQ (dsp.smoothedParams.current[Smoothed::powerCrossfade], 0.0);
 
     std::vector<double> in (128);
     for (size_t i = 0; i < in.size(); ++i)
@@ -208,19 +211,19 @@ TEST (DspShell, SampleRateComparisonAgreesWithTheProcessors)
 
     QuorvelDsp dsp;
     dsp.prepare (rate, 512, 2, 2);
-    auto* history = dsp.upsamplerHistory;
-    dsp.setParameter (1, 1.0f);
+    auto* history = dsp.upsamplerHistory.get();
+    dsp.setParameter (Param::Gain, 1.0f);
 
     dsp.prepare (nextRate, 512, 2, 2);
-    EXPECT_EQ (dsp.upsamplerHistory, history); // no re-design
-    EXPECT_EQ (dsp.smoothedParams.target[1], 1.0);
+    EXPECT_EQ (dsp.upsamplerHistory.get(), history); // no re-design
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::gainTaper], 1.0);
     EXPECT_EQ (dsp.sampleRate, nextRate);
 
     const double farRate = 44100.001;
     ASSERT_FALSE (approximatelyEqual (nextRate, farRate));
     dsp.prepare (farRate, 512, 2, 2);
-    EXPECT_NE (dsp.upsamplerHistory, history);
-    EXPECT_EQ (dsp.smoothedParams.target[1], 0.05359999978542328);
+    EXPECT_NE (dsp.upsamplerHistory.get(), history);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::gainTaper], 0.05359999978542328);
     EXPECT_EQ (dsp.sampleRate, farRate);
 }
 

@@ -214,11 +214,11 @@ TEST (SideChain, LimitAtRestGlidesToItsLowerGain)
 {
     QuorvelDsp dsp;
     dsp.prepare (44100.0, 512, 1, 1);
-    dsp.setParameter (3, 1.0f);
+    dsp.setParameter (Param::Mode, 1.0f);
 
     std::vector<double> silence (44100, 0.0);
     test::runSignal (dsp, silence, 1);
-    EXPECT_REL (dsp.smoothedParams.current[3], 1300.0, 1e-8);
+    EXPECT_REL (dsp.smoothedParams.current[Smoothed::modeResistance], 1300.0, 1e-8);
     EXPECT_REL (dsp.cellGain, 0.41522643159105366, 1e-10);
     EXPECT_REL (dsp.dividerRatio, 0.4208280711870462, 1e-10);
     EXPECT_NEAR (dsp.getOutputParameterValue (0), 0.0094107, 1e-7);

@@ -182,7 +182,7 @@ TEST (AudioPathPush, EachSendIsFollowedByTheHookAndAllComeBeforeTheMeterAndTheAu
     // Choice parameters cross as their index and reach the real model.
     const auto& dsp = loggingDsp (*p).inner;
     EXPECT_FALSE (dsp.powerOn.load());
-    EXPECT_EQ (dsp.smoothedParams.target[3], 1300.0);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::modeResistance], 1300.0);
     EXPECT_EQ (dsp.meterSource, 0);
 }
 
@@ -300,7 +300,7 @@ TEST (AudioPathPush, AForcedRe_sendSendsEveryValueOnceAndClearsTheFlag)
     EXPECT_FALSE (p->forceParameterUpdate.load());
 
     // The re-send gives the re-designed model its values back.
-    EXPECT_EQ (loggingDsp (*p).inner.smoothedParams.target[3], 1300.0);
+    EXPECT_EQ (loggingDsp (*p).inner.smoothedParams.target[Smoothed::modeResistance], 1300.0);
 
     log.clear();
     processSilence (*p);

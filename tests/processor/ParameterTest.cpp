@@ -175,7 +175,7 @@ TEST (ParameterLayout, PowerOffReachesTheDspAtTheNextBlock)
 
     processOneBlock (*p);
     EXPECT_FALSE (productDsp (*p).powerOn.load());
-    EXPECT_EQ (productDsp (*p).smoothedParams.target[0], 0.0);
+    EXPECT_EQ (productDsp (*p).smoothedParams.target[Smoothed::powerCrossfade], 0.0);
     EXPECT_EQ (p->lastSentValues[0], 0.0f);
 }
 
@@ -329,7 +329,7 @@ TEST (ParameterRegistration, SetParameterValueIsOneCompleteGesture)
 
     {
         HostEvents events (*p);
-        p->setParameterValue (1, 0.5f);
+        p->setParameterValue (Param::Gain, 0.5f);
 
         EXPECT_EQ (parameter (*p, "Gain").getValue(), 0.5f);
         EXPECT_EQ (raw (*p, "Gain"), 0.5f);
@@ -343,7 +343,7 @@ TEST (ParameterRegistration, SetParameterValueIsOneCompleteGesture)
 
     {
         HostEvents events (*p);
-        p->setParameterValue (4, 1.0f);
+        p->setParameterValue (Param::VULevel, 1.0f);
         EXPECT_EQ (text (*p, "VULevel"), "Input");
         EXPECT_EQ (events.begins, juce::Array<int> { 5 });
         EXPECT_EQ (events.ends, juce::Array<int> { 5 });
@@ -352,7 +352,7 @@ TEST (ParameterRegistration, SetParameterValueIsOneCompleteGesture)
     // An index that names no parameter changes nothing.
     const auto before = allValues (*p);
     HostEvents events (*p);
-    p->setParameterValue (5, 1.0f);
+    p->setParameterValue (Param::numControls, 1.0f);
     p->setParameterValue (-1, 1.0f);
     p->setParameterValue (64, 1.0f);
     EXPECT_EQ (allValues (*p), before);

@@ -245,24 +245,24 @@ TEST (ProgramLoad, ValuesReachTheDspAtTheNextBlock)
 
     // Nothing reaches the DSP until the audio thread's next block.
     EXPECT_EQ (p->lastSentValues[1], 0.235f);
-    EXPECT_EQ (dsp.smoothedParams.target[1], targetsBefore.target[1]);
-    EXPECT_EQ (dsp.smoothedParams.target[3], 0.0);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::gainTaper], targetsBefore.target[Smoothed::gainTaper]);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::modeResistance], 0.0);
 
     processOneBlock (*p);
 
     // The same values a DSP receives directly.
     QuorvelDsp reference;
-    reference.setParameter (1, 0.67f);
-    reference.setParameter (2, 0.65f);
-    reference.setParameter (3, 1.0f);
+    reference.setParameter (Param::Gain, 0.67f);
+    reference.setParameter (Param::PeakRedc, 0.65f);
+    reference.setParameter (Param::Mode, 1.0f);
 
     const float expectedSent[] { 1.0f, 0.67f, 0.65f, 1.0f, 1.0f };
     for (int j = 0; j < 5; ++j)
         EXPECT_EQ (p->lastSentValues[j], expectedSent[j]) << j;
 
-    EXPECT_EQ (dsp.smoothedParams.target[1], reference.smoothedParams.target[1]);
-    EXPECT_EQ (dsp.smoothedParams.target[2], reference.smoothedParams.target[2]);
-    EXPECT_EQ (dsp.smoothedParams.target[3], QuorvelDsp::limitResistance);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::gainTaper], reference.smoothedParams.target[Smoothed::gainTaper]);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::peakReductionTaper], reference.smoothedParams.target[Smoothed::peakReductionTaper]);
+    EXPECT_EQ (dsp.smoothedParams.target[Smoothed::modeResistance], QuorvelDsp::limitResistance);
     EXPECT_EQ (dsp.meterSource, 1);
     EXPECT_TRUE (dsp.powerOn.load());
 }

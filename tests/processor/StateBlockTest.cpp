@@ -331,11 +331,11 @@ TEST (StateRestore, RestoredValuesReachTheDspAtTheNextBlock)
 
     restore (*p, blockWithChildren (param ("Power", "0.0") + param ("Mode", "1.0")));
     EXPECT_TRUE (productDsp (*p).powerOn.load());
-    EXPECT_EQ (productDsp (*p).smoothedParams.target[3], 0.0);
+    EXPECT_EQ (productDsp (*p).smoothedParams.target[Smoothed::modeResistance], 0.0);
 
     processOneBlock (*p);
     EXPECT_FALSE (productDsp (*p).powerOn.load());
-    EXPECT_EQ (productDsp (*p).smoothedParams.target[3], QuorvelDsp::limitResistance);
+    EXPECT_EQ (productDsp (*p).smoothedParams.target[Smoothed::modeResistance], QuorvelDsp::limitResistance);
 }
 
 } // namespace
