@@ -31,15 +31,11 @@ namespace
 
     SideChain loadSideChain (const QuorvelDsp& d) noexcept
     {
-        return { { d.sideChainHighPass, d.sideChainHighPassState },
-                 EdgeHeld<Shaper> (d.sideChainShaper),
-                 { d.sideChainShelf, d.shelfState },
-                 { d.couplingHighPass, d.couplingState },
-                 EdgeHeld<DriveCurve> (d.driveCurve),
-                 { d.sideChainBandPass, d.bandPassState1, d.bandPassState2 },
-                 DetectorCell (d.detectorExponent, d.detectorScale, d.riseRate, d.fallRate),
-                 d.cellConductance,
-                 d.dividerRatio };
+        return { d.sideChainHighPass, d.sideChainHighPassState, d.sideChainShaper, d.sideChainShelf, d.shelfState,
+                 d.couplingHighPass, d.couplingState, d.driveCurve, d.sideChainBandPass, d.bandPassState1,
+                 d.bandPassState2, DetectorCell (d.detectorExponent, d.detectorScale, d.riseRate, d.fallRate),
+                 d.cellConductance, d.dividerRatio,
+                 GainCellCoefficients (d.smoothedParams.current[Smoothed::modeResistance], d.darkConductance) };
     }
 
     void storeSideChain (QuorvelDsp& d, const SideChain& sc) noexcept
@@ -50,7 +46,7 @@ namespace
         d.bandPassState1 = sc.bandPass.state1;
         d.bandPassState2 = sc.bandPass.state2;
         d.cellConductance = sc.conductance;
-        d.dividerRatio = sc.ratio;
+        d.dividerRatio = sc.ratio();
     }
 
     // Needle ballistics, direct form I, one base sample: the selected meter
@@ -295,7 +291,6 @@ namespace
 
                 double meter = 1.0;
                 const GainCellCoefficients cell (c[Smoothed::modeResistance], d.darkConductance);
-                const DetectorCell::Slopes slopes (chain.detector, cell);
                 const L gainControl = L::fill (c[Smoothed::gainTaper]);
 
                 // Each step's gain path comes after the next step's side chain in
@@ -313,7 +308,7 @@ namespace
                 TKA_UNROLL (4)
                 for (int k = 0; k < F; ++k)
                 {
-                    gains[k] = chain.step (mean[r][k] * c[Smoothed::peakReductionTaper], cell, slopes);
+                    gains[k] = chain.step (mean[r][k] * c[Smoothed::peakReductionTaper], cell);
                     if (k > 0)
                         gainPathStep (k - 1);
                 }
@@ -434,8 +429,7 @@ double QuorvelDsp::sideChainStep (double mean) noexcept
 {
     SideChain sc = loadSideChain (*this);
     const GainCellCoefficients cell (smoothedParams.current[Smoothed::modeResistance], darkConductance);
-    cellGain = sc.step (mean * smoothedParams.current[Smoothed::peakReductionTaper], cell,
-                        DetectorCell::Slopes (sc.detector, cell));
+    cellGain = sc.step (mean * smoothedParams.current[Smoothed::peakReductionTaper], cell);
     storeSideChain (*this, sc);
     return cellGain;
 }
