@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#if defined(__FMA__)
+#if defined(TKA_MODEL_AVX2)
  #include <immintrin.h>
 #endif
 
@@ -19,8 +19,8 @@ namespace TKA
 {
 
 // Two doubles, one per stereo channel, worked on together. Each lane rounds
-// exactly as the scalar code would (no fused multiply-add), so a stereo pass
-// gives the same bits as two mono ones.
+// exactly as the scalar code would (multiplyAdd fuses in both or in
+// neither), so a stereo pass gives the same bits as two mono ones.
 struct Pair
 {
     static constexpr int lanes = 2;
@@ -171,7 +171,7 @@ inline double atMost (double x, double upper) noexcept { return upper < x ? uppe
 // wider layouts keep giving the same bits per channel.
 TKA_ALWAYS_INLINE double multiplyAdd (double a, double b, double c) noexcept
 {
-#if defined(__FMA__)
+#if defined(TKA_MODEL_AVX2)
     return std::fma (a, b, c);
 #else
     return a * b + c;
@@ -180,7 +180,7 @@ TKA_ALWAYS_INLINE double multiplyAdd (double a, double b, double c) noexcept
 
 TKA_ALWAYS_INLINE Pair multiplyAdd (Pair a, Pair b, Pair c) noexcept
 {
-#if defined(__FMA__) && TKA_PAIR_SSE2
+#if defined(TKA_MODEL_AVX2)
     return { _mm_fmadd_pd (a.v, b.v, c.v) };
 #else
     return a * b + c;

@@ -10,8 +10,8 @@
 #include <cfloat>
 #include <cmath>
 
-#if defined(__SSE4_1__)
- #include <smmintrin.h>
+#if defined(TKA_MODEL_AVX2)
+ #include <immintrin.h>
 #elif defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
 #endif
@@ -228,12 +228,13 @@ TKA_ALWAYS_INLINE double estrin (const double* c, double x, double x2, double x4
     }
 }
 
-// x > 0 ? a : b where only the sign matters: with SSE4.1 a blend on the sign
-// bit, one instruction. The two differ at +0 and NaN only, where the pick
-// changes nothing (d = 0 moves nothing; a NaN step stops the cell at 0).
+// x > 0 ? a : b where only the sign matters: in the AVX2 compilation a blend
+// on the sign bit, one instruction. The two differ at +0 and NaN only, where
+// the pick changes nothing (d = 0 moves nothing; a NaN step stops the cell at
+// 0).
 TKA_ALWAYS_INLINE double pickBySign (double x, double a, double b) noexcept
 {
-#if defined(__SSE4_1__)
+#if defined(TKA_MODEL_AVX2)
     return _mm_cvtsd_f64 (_mm_blendv_pd (_mm_set_sd (a), _mm_set_sd (b), _mm_set_sd (x)));
 #else
     return pickIfPositive (x, a, b);
