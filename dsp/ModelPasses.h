@@ -384,7 +384,8 @@ namespace
         double mean[chunkLength][maxOversamplingFactor], inputPeak[chunkLength], gainMeter[chunkLength], mix[chunkLength];
     };
 
-    // Flattened, so nothing shared with the other compilation is called.
+    // Flattened: every call in it is inlined, so this compilation's code
+    // never calls a function the other compilation also defines.
     template <int F, typename L, typename Sample>
     TKA_FLATTEN void runBlock (QuorvelDsp& d, int channels, int numSamples, const Sample* const* inputs, Sample* const* outputs) noexcept
     {
@@ -418,6 +419,8 @@ namespace
             default: break; // not prepared yet
         }
     }
+
+    // One side-chain step alone, for QuorvelDsp::sideChainStep; flattened too.
     TKA_FLATTEN double sideChainStepIn (QuorvelDsp& d, double mean) noexcept
     {
         SideChain sc = loadSideChain (d);

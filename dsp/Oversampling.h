@@ -78,7 +78,7 @@ struct Interpolator
             constexpr int lanes = T::lanes;
             constexpr int vectors = G / w;
             const double* x0 = reinterpret_cast<const double*> (newest);
-            __m256d sum[vectors][phases];
+            __m256d sum[static_cast<std::size_t> (vectors)][phases];
             for (int v = 0; v < vectors; ++v)
                 for (int k = 0; k < F; ++k)
                     sum[v][k] = _mm256_setzero_pd();
@@ -154,7 +154,7 @@ struct Decimator
                 return _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p + 2 * (F * g - t))),
                                              _mm_loadu_pd (p + 2 * (F * (g + 1) - t)), 1);
             };
-            __m256d sum[vectors];
+            __m256d sum[static_cast<std::size_t> (vectors)];
             for (int v = 0; v < vectors; ++v)
                 sum[v] = _mm256_mul_pd (_mm256_broadcast_sd (reinterpret_cast<const double*> (&taps[0])), both (2 * v, length));
             for (int t = 1; t < length; ++t)
