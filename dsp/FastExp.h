@@ -38,48 +38,56 @@ namespace detail
 // t = 64 w + j rounded to an integer, 2^(j / 64) from the table, 2^w added to
 // its exponent, and the remainder 2^(f / 64), |f| <= 1/2, from a degree-5
 // polynomial. Below t = -65280 (2^-1020) the result is 0; a NaN passes on.
-TKA_ALWAYS_INLINE double scaledExp2Sixtyfourths (double t, double scale) noexcept
+constexpr double lowestExp2Sixtyfourths = -65280.0; // 2^-1020
+constexpr double exp2RoundingShift = 0x1.8p52;      // t + shift rounds t to an integer in the low bits
+
+// table[j] times 2^w for kd = t + exp2RoundingShift, t = 64 w + j rounded.
+// With SSE2 the exponent is worked in the vector unit, so only the table
+// index takes the trip to an integer register.
+TKA_ALWAYS_INLINE double exp2SixtyfourthsPower (double kd, const double* table) noexcept
 {
-    constexpr double lowest = -65280.0; // 2^-1020
-    constexpr double shift = 0x1.8p52;   // rounds to an integer in the low bits
     constexpr std::uint64_t shiftBits = 0x4338000000000000ull;
-
-    // Quiet passages skip the rest, as the literal form skips its exp call.
-    if (t < lowest)
-        return 0.0;
-
-    const double kd = t + shift; // a NaN passes on
-    const double n = kd - shift;
-    const double f = t - n; // |f| <= 1/2
-
-    // 2^(j / 64) from the table, times 2^w added to its exponent, for
-    // t = 64 w + j rounded. With SSE2 the exponent is worked in the vector
-    // unit, so only the table index takes the trip to an integer register.
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i bits = _mm_castpd_si128 (_mm_set1_pd (kd));
     const int index = _mm_cvtsi128_si32 (bits) & 63; // the shift's low bits are 0
     const __m128i exponent = _mm_sub_epi64 (_mm_slli_epi64 (_mm_srli_epi64 (bits, 6), 52),
                                             _mm_set1_epi64x (static_cast<long long> ((shiftBits >> 6) << 52)));
-    const __m128i powerBits = _mm_add_epi64 (_mm_castpd_si128 (_mm_load_sd (detail::exp2Sixtyfourths + index)), exponent);
-    const double scaled = _mm_cvtsd_f64 (_mm_castsi128_pd (powerBits)) * scale;
+    const __m128i powerBits = _mm_add_epi64 (_mm_castpd_si128 (_mm_load_sd (table + index)), exponent);
+    return _mm_cvtsd_f64 (_mm_castsi128_pd (powerBits));
 #else
     std::uint64_t bits;
     std::memcpy (&bits, &kd, sizeof bits);
     const auto whole = static_cast<std::int64_t> (bits - shiftBits);
     std::uint64_t powerBits;
-    std::memcpy (&powerBits, &detail::exp2Sixtyfourths[whole & 63], sizeof powerBits);
+    std::memcpy (&powerBits, &table[whole & 63], sizeof powerBits);
     powerBits += static_cast<std::uint64_t> (whole >> 6) << 52;
     double power;
     std::memcpy (&power, &powerBits, sizeof power);
-    const double scaled = power * scale;
+    return power;
 #endif
+}
 
-    // 2^(f / 64) - 1 = e^(f ln 2 / 64) - 1 to degree 5 (error below 4e-17).
+// 2^(f / 64) - 1 = e^(f ln 2 / 64) - 1 to degree 5 (error below 4e-17).
+TKA_ALWAYS_INLINE double exp2SixtyfourthsRemainder (double f) noexcept
+{
     constexpr double a1 = 0x1.62e42fefa39efp-7, a2 = 0x1.ebfbdff82c58fp-15, a3 = 0x1.c6b08d704a0c0p-23,
                      a4 = 0x1.3b2ab6fba4e77p-31, a5 = 0x1.5d87fe78a6731p-40;
     const double f2 = f * f;
-    const double p = (a1 * f + f2 * (a2 + a3 * f)) + (f2 * f2) * (a4 + a5 * f);
-    return scaled + scaled * p;
+    return (a1 * f + f2 * (a2 + a3 * f)) + (f2 * f2) * (a4 + a5 * f);
+}
+
+TKA_ALWAYS_INLINE double scaledExp2Sixtyfourths (double t, double scale) noexcept
+{
+    // Quiet passages skip the rest, as the literal form skips its exp call.
+    if (t < lowestExp2Sixtyfourths)
+        return 0.0;
+
+    const double kd = t + exp2RoundingShift; // a NaN passes on
+    const double n = kd - exp2RoundingShift;
+    const double f = t - n; // |f| <= 1/2
+
+    const double scaled = exp2SixtyfourthsPower (kd, detail::exp2Sixtyfourths) * scale;
+    return scaled + scaled * exp2SixtyfourthsRemainder (f);
 }
 
 } // namespace TKA

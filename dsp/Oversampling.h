@@ -4,9 +4,29 @@
 #include "dsp/Pair.h"
 
 #include <cstddef>
+#include <type_traits>
+
+#if defined(TKA_MODEL_AVX2)
+ #include <immintrin.h>
+#endif
 
 namespace TKA
 {
+
+#if defined(TKA_MODEL_AVX2)
+// The AVX2 compilation runs the oversampling sums of several consecutive base
+// samples in one 256-bit register: 4 / lanes of them for mono and stereo,
+// whose lane types are plain doubles in memory.
+template <typename T>
+constexpr int samplesPerWideRegister = std::is_same_v<T, Pair> ? 2 : std::is_same_v<T, Single> ? 4 : 0;
+static_assert (sizeof (Pair) == 2 * sizeof (double) && sizeof (Single) == sizeof (double));
+
+// taps * x + sum, fused (the AVX2 compilation has FMA).
+TKA_ALWAYS_INLINE __m256d wideMultiplyAdd (__m256d taps, __m256d x, __m256d sum) noexcept
+{
+    return _mm256_fmadd_pd (taps, x, sum);
+}
+#endif
 
 constexpr int maxOversamplingFactor = 4;
 constexpr int upsamplerTapCount = 33;                                   // per phase
@@ -49,6 +69,37 @@ struct Interpolator
     template <int G>
     TKA_ALWAYS_INLINE void run (const T* newest, T (*out)[maxOversamplingFactor]) const noexcept
     {
+#if defined(TKA_MODEL_AVX2)
+        constexpr int w = samplesPerWideRegister<T>;
+        if constexpr (w > 0 && G % w == 0)
+        {
+            // Sample g's inputs are contiguous with sample g + 1's: one load
+            // brings the w samples' inputs for a tap, each sum in its order.
+            constexpr int lanes = T::lanes;
+            constexpr int vectors = G / w;
+            const double* x0 = reinterpret_cast<const double*> (newest);
+            __m256d sum[static_cast<std::size_t> (vectors)][phases];
+            for (int v = 0; v < vectors; ++v)
+                for (int k = 0; k < F; ++k)
+                    sum[v][k] = _mm256_setzero_pd();
+            for (int t = 0; t < upsamplerTapCount; ++t)
+                for (int v = 0; v < vectors; ++v)
+                {
+                    const __m256d x = _mm256_loadu_pd (x0 + (v * w - t) * lanes);
+                    for (int k = 0; k < F; ++k)
+                        sum[v][k] = wideMultiplyAdd (_mm256_broadcast_sd (reinterpret_cast<const double*> (&taps[t][k])), x, sum[v][k]);
+                }
+            for (int v = 0; v < vectors; ++v)
+                for (int k = 0; k < F; ++k)
+                {
+                    alignas (32) double lane[4];
+                    _mm256_store_pd (lane, sum[v][k]);
+                    for (int j = 0; j < w; ++j)
+                        out[v * w + j][k] = T::from (lane + j * lanes);
+                }
+            return;
+        }
+#endif
         constexpr std::size_t groupSize = G;
         T sum[groupSize][phases];
         for (int g = 0; g < G; ++g)
@@ -60,7 +111,7 @@ struct Interpolator
             {
                 const T x = newest[g - t];
                 for (int k = 0; k < F; ++k)
-                    sum[g][k] = taps[t][k] * x + sum[g][k];
+                    sum[g][k] = multiplyAdd (taps[t][k], x, sum[g][k]);
             }
 
         for (int g = 0; g < G; ++g)
@@ -92,6 +143,33 @@ struct Decimator
     template <int G>
     TKA_ALWAYS_INLINE void run (const T* past, T* sums) const noexcept
     {
+#if defined(TKA_MODEL_AVX2)
+        if constexpr (std::is_same_v<T, Pair> && G % 2 == 0)
+        {
+            // Two samples' sums per register, each in its order; their
+            // inputs lie F entries apart.
+            constexpr int vectors = G / 2;
+            const double* p = reinterpret_cast<const double*> (past);
+            auto both = [p] (int g, int t) noexcept {
+                return _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p + 2 * (F * g - t))),
+                                             _mm_loadu_pd (p + 2 * (F * (g + 1) - t)), 1);
+            };
+            __m256d sum[static_cast<std::size_t> (vectors)];
+            for (int v = 0; v < vectors; ++v)
+                sum[v] = _mm256_mul_pd (_mm256_broadcast_sd (reinterpret_cast<const double*> (&taps[0])), both (2 * v, length));
+            for (int t = 1; t < length; ++t)
+                for (int v = 0; v < vectors; ++v)
+                    sum[v] = wideMultiplyAdd (_mm256_broadcast_sd (reinterpret_cast<const double*> (&taps[t])), both (2 * v, t), sum[v]);
+            for (int v = 0; v < vectors; ++v)
+            {
+                alignas (32) double lane[4];
+                _mm256_store_pd (lane, sum[v]);
+                sums[2 * v] = T::from (lane);
+                sums[2 * v + 1] = T::from (lane + 2);
+            }
+            return;
+        }
+#endif
         constexpr std::size_t groupSize = G;
         T sum[groupSize];
         for (int g = 0; g < G; ++g)
@@ -99,7 +177,7 @@ struct Decimator
 
         for (int t = 1; t < length; ++t)
             for (int g = 0; g < G; ++g)
-                sum[g] = sum[g] + taps[t] * past[F * g - t];
+                sum[g] = multiplyAdd (taps[t], past[F * g - t], sum[g]);
 
         for (int g = 0; g < G; ++g)
             sums[g] = sum[g];

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "dsp/Compiler.h"
+
+#include <cmath>
+
+#if defined(TKA_MODEL_AVX2)
+ #include <immintrin.h>
+#endif
+
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
  #define TKA_PAIR_SSE2 1
@@ -11,8 +19,8 @@ namespace TKA
 {
 
 // Two doubles, one per stereo channel, worked on together. Each lane rounds
-// exactly as the scalar code would (no fused multiply-add), so a stereo pass
-// gives the same bits as two mono ones.
+// exactly as the scalar code would (multiplyAdd fuses in both or in
+// neither), so a stereo pass gives the same bits as two mono ones.
 struct Pair
 {
     static constexpr int lanes = 2;
@@ -157,5 +165,36 @@ inline double broadcast<double> (double x) noexcept { return x; }
 
 inline double atLeast (double lower, double x) noexcept { return lower < x ? x : lower; }
 inline double atMost (double x, double upper) noexcept { return upper < x ? upper : x; }
+
+// a * b + c per lane: fused in the model's AVX2 and FMA compilation, else
+// rounded twice as written. Every lane type rounds alike, so mono, stereo and
+// wider layouts keep giving the same bits per channel.
+TKA_ALWAYS_INLINE double multiplyAdd (double a, double b, double c) noexcept
+{
+#if defined(TKA_MODEL_AVX2)
+    return std::fma (a, b, c);
+#else
+    return a * b + c;
+#endif
+}
+
+TKA_ALWAYS_INLINE Pair multiplyAdd (Pair a, Pair b, Pair c) noexcept
+{
+#if defined(TKA_MODEL_AVX2)
+    return { _mm_fmadd_pd (a.v, b.v, c.v) };
+#else
+    return a * b + c;
+#endif
+}
+
+TKA_ALWAYS_INLINE Single multiplyAdd (Single a, Single b, Single c) noexcept { return { multiplyAdd (a.v, b.v, c.v) }; }
+
+TKA_ALWAYS_INLINE Wide multiplyAdd (Wide a, Wide b, Wide c) noexcept
+{
+    Wide w;
+    for (int i = 0; i < Wide::lanes; ++i)
+        w.v[i] = multiplyAdd (a.v[i], b.v[i], c.v[i]);
+    return w;
+}
 
 } // namespace TKA

@@ -10,7 +10,9 @@
 #include <cfloat>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(TKA_MODEL_AVX2)
+ #include <immintrin.h>
+#elif defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
 #endif
 
@@ -202,26 +204,174 @@ struct DetectorCell
 };
 
 //==============================================================================
+// c[0] + c[1] x + ... + c[N] x^N split into pairs and pairs of pairs
+// (Estrin), so the sum is three multiply-adds deep after x^4 instead of N.
+template <int N>
+TKA_ALWAYS_INLINE double estrin (const double* c, double x, double x2, double x4) noexcept
+{
+    static_assert (N == 3 || N == 5 || N == 7, "odd degrees up to 7");
+    const double p01 = multiplyAdd (c[1], x, c[0]);
+    const double p23 = multiplyAdd (c[3], x, c[2]);
+    const double low = multiplyAdd (p23, x2, p01);
+    if constexpr (N == 3)
+    {
+        (void) x4;
+        return low;
+    }
+    else if constexpr (N == 5)
+        return multiplyAdd (multiplyAdd (c[5], x, c[4]), x4, low);
+    else
+    {
+        const double p45 = multiplyAdd (c[5], x, c[4]);
+        const double p67 = multiplyAdd (c[7], x, c[6]);
+        return multiplyAdd (multiplyAdd (p67, x2, p45), x4, low);
+    }
+}
+
+// x > 0 ? a : b where only the sign matters: in the AVX2 compilation a blend
+// on the sign bit, one instruction. The two differ at +0 and NaN only, where
+// the pick changes nothing (d = 0 moves nothing; a NaN step stops the cell at
+// 0).
+TKA_ALWAYS_INLINE double pickBySign (double x, double a, double b) noexcept
+{
+#if defined(TKA_MODEL_AVX2)
+    return _mm_cvtsd_f64 (_mm_blendv_pd (_mm_set_sd (a), _mm_set_sd (b), _mm_set_sd (x)));
+#else
+    return pickIfPositive (x, a, b);
+#endif
+}
+
 // The linked side chain and the gain cell, one oversampled step: the scaled
 // channel mean in, the cell's gain out, the divider ratio fed back to the
 // next step's input. Each section holds its own state, so a block copies the
 // whole chain in, runs it and copies it back.
+//
+// The serial chain from one step's detector to the next is shortened by
+// folding, each an equivalent form of the sections in a row (within a few
+// units in the last place; the sections' states still run as written):
+// - the fed-back ratio is not divided out: with the network's numerator N
+//   and denominator D linear in the conductance, the high-pass output
+//   b0 m N / D + s is (b0 m N + s D) / D, one quotient after the
+//   conductance;
+// - the shelf and the coupling high-pass are linear, so after the shaper
+//   they are one polynomial whose constant term carries their states;
+// - the band-pass's b0 and first state join the drive curve's numerator, and
+//   with the curve's denominator q > 0 over its range, the detector's
+//   |y| + eps is (|b0 n + s1 q| + eps q) / q: one division instead of two;
+// - the polynomials are summed in Estrin's order, and the target's
+//   difference to the conductance is taken inside its last multiply-add.
 struct SideChain
 {
-    TKA_ALWAYS_INLINE double step (double scaledMean, const GainCellCoefficients& cell,
-                                   const DetectorCell::Slopes& slopes) noexcept
+    SideChain (const FilterCoefficients& highPassDesign, double highPassState, const Shaper& shaperDesign,
+               const FilterCoefficients& shelfDesign, double shelfState, const FilterCoefficients& couplingDesign,
+               double couplingState, const DriveCurve& driveDesign, const FilterCoefficients& bandPassDesign,
+               double bandPassState1, double bandPassState2, const DetectorCell& detectorCell,
+               double cellConductance, double dividerRatio, const GainCellCoefficients& lastCell) noexcept
+        : highPass (highPassDesign, highPassState), shaper (shaperDesign), shelf (shelfDesign, shelfState),
+          coupling (couplingDesign, couplingState), drive (driveDesign),
+          bandPass (bandPassDesign, bandPassState1, bandPassState2), detector (detectorCell),
+          conductance (cellConductance), network (lastCell),
+          // After a prepare the ratio is the rest gain as stored, not the
+          // network's value at zero conductance (12 digits, not 17): the
+          // first step takes it as it is.
+          ratioFromRest (cellConductance == 0.0 && dividerRatio == restGain)
     {
-        double s = scaledMean * ratio;
-        s = highPass.process (s);
-        s = shaper.process (s);
-        s = shelf.process (s);
-        s = coupling.process (s);
-        s = drive.process (s);
-        const double y = bandPass.process (s);
+        // b1 = -b0 for the high-pass: its state moves by -(1 + a1) y.
+        highPassOutputSlope = highPass.b1 / highPass.b0 - highPass.a1;
+        highPassStateScale = -highPass.b1 / highPass.b0;
 
-        const auto point = detector.advance (conductance, y, cell, slopes);
-        ratio = point.numerator / point.denominator;
-        return (networkShunt * networkShunt) / point.denominator;
+        sectionGain = shelf.b0 * coupling.b0;
+        for (int i = 0; i <= shaperDegree; ++i)
+            foldedShaper[i] = sectionGain * shaper.curve.coefficients[i];
+        for (int i = 0; i < 4; ++i)
+            foldedNumerator[i] = bandPass.b0 * drive.curve.numerator[i];
+        for (int i = 0; i < 64; ++i)
+            scaledPowers[i] = detail::exp2Sixtyfourths[i] * detector.scale;
+    }
+
+    TKA_ALWAYS_INLINE double step (double scaledMean, const GainCellCoefficients& cell) noexcept
+    {
+        // High-pass of the mean times the last ratio N / D: one multiply-add
+        // and a division after the conductance.
+        const double bm = highPass.b0 * scaledMean;
+        const double c0 = multiplyAdd (bm, network.t, highPass.state * network.r);
+        const double c1 = multiplyAdd (bm, network.v, highPass.state * network.s);
+        double x = multiplyAdd (c1, conductance, c0) / multiplyAdd (network.s, conductance, network.r);
+        if (TKA_UNLIKELY (ratioFromRest))
+        {
+            x = highPass.b0 * (scaledMean * restGain) + highPass.state;
+            ratioFromRest = false;
+        }
+        highPass.state = multiplyAdd (highPassOutputSlope, x, highPassStateScale * highPass.state);
+
+        // Shaper, then shelf and coupling as one polynomial for the chain.
+        const double carried = multiplyAdd (coupling.b0, shelf.state, coupling.state);
+        double p, y;
+        if (TKA_UNLIKELY (! (x >= shaper.curve.lower) | (x > shaper.curve.upper)))
+        {
+            p = x > shaper.curve.upper ? shaper.atUpper : shaper.atLower;
+            y = multiplyAdd (sectionGain, p, carried);
+        }
+        else
+        {
+            const double x2 = x * x, x4 = x2 * x2;
+            double c[shaperDegree + 1];
+            std::copy (foldedShaper, foldedShaper + shaperDegree + 1, c);
+            c[0] = c[0] + carried;
+            y = estrin<shaperDegree> (c, x, x2, x4);
+            p = estrin<shaperDegree> (shaper.curve.coefficients, x, x2, x4);
+        }
+        coupling.process (shelf.process (p)); // the states, as the sections run them
+
+        // Drive curve n / q, band-pass and the detector's quotient. The
+        // polynomial b0 n + s1 q is formed while the chain runs.
+        double w, q, n;
+        {
+            double wc[6];
+            for (int i = 0; i < 4; ++i)
+                wc[i] = multiplyAdd (bandPass.state1, drive.curve.denominator[i], foldedNumerator[i]);
+            for (int i = 4; i < 6; ++i)
+                wc[i] = bandPass.state1 * drive.curve.denominator[i];
+
+            double z = y;
+            if (TKA_UNLIKELY (! (y >= drive.curve.lower) | (y > drive.curve.upper)))
+                z = y > drive.curve.upper ? drive.curve.upper : drive.curve.lower; // a NaN takes the lower
+            const double z2 = z * z, z4 = z2 * z2;
+            w = estrin<5> (wc, z, z2, z4);
+            q = estrin<5> (drive.curve.denominator, z, z2, z4);
+            n = estrin<3> (drive.curve.numerator, z, z2, z4);
+        }
+        const double t = (detector.numerator * q) / (std::abs (w) + DBL_EPSILON * q);
+        bandPass.process (n / q); // the states, as the section runs them
+
+        // Detector cell, then the network at the new conductance.
+        const double c = conductance;
+        const double d = t < lowestExp2Sixtyfourths ? 0.0 - c : exp2SixtyfourthsLess (t, c);
+        conductance = multiplyAdd (d * d, pickBySign (d, detector.riseRate, detector.fallRate), c);
+        if (TKA_UNLIKELY (! (conductance > 0.0)))
+            conductance = 0.0; // the cell stops at 0 (at rest, or after a NaN)
+        network = cell;
+        return (networkShunt * networkShunt) / multiplyAdd (cell.s, conductance, cell.r);
+    }
+
+    // scale * 2^(t / 64) - c for t >= lowestExp2Sixtyfourths, as
+    // scaledExp2Sixtyfourths with the scale already in the table (the same
+    // product: table and power are a power of two apart) and c taken in its
+    // last multiply-add.
+    TKA_ALWAYS_INLINE double exp2SixtyfourthsLess (double t, double c) const noexcept
+    {
+        const double kd = t + exp2RoundingShift;
+        const double f = t - (kd - exp2RoundingShift);
+        const double scaled = exp2SixtyfourthsPower (kd, scaledPowers);
+        return multiplyAdd (scaled, exp2SixtyfourthsRemainder (f), scaled - c);
+    }
+
+    // The divider ratio after the last step.
+    TKA_ALWAYS_INLINE double ratio() const noexcept
+    {
+        if (ratioFromRest)
+            return restGain;
+        return multiplyAdd (network.v, conductance, network.t) / multiplyAdd (network.s, conductance, network.r);
     }
 
     FirstOrderSection<double> highPass;
@@ -230,8 +380,14 @@ struct SideChain
     EdgeHeld<DriveCurve> drive;
     BiquadSection<double> bandPass;
     DetectorCell detector;
-    double conductance; // the detector cell's
-    double ratio;       // the divider's, from the previous step
+    double conductance;           // the detector cell's
+    GainCellCoefficients network; // the network the previous step ran with
+    bool ratioFromRest;
+
+    // Folded forms, fixed for a block.
+    double highPassOutputSlope, highPassStateScale, sectionGain;
+    double foldedShaper[shaperDegree + 1], foldedNumerator[4];
+    alignas (16) double scaledPowers[64]; // 2^(j / 64) times the detector's scale
 };
 
 } // namespace TKA

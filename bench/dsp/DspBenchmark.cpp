@@ -189,14 +189,6 @@ void processArguments (benchmark::internal::Benchmark* b)
                 b->Args ({ rate, channels, signal });
 }
 
-void peerArguments (benchmark::internal::Benchmark* b)
-{
-    b->ArgNames ({ "rate", "channels", "signal" });
-    for (int signal : { noise, music, silenceAfterLoud })
-        b->Args ({ 44100, 2, signal });
-    b->Args ({ 44100, 1, noise });
-}
-
 // The side chain alone: one serial chain per sub-sample, fed with a
 // programme-like channel mean.
 void BM_SideChainStep (benchmark::State& state)
@@ -240,7 +232,8 @@ void BM_PrepareRedesign (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_QuorvelProcess)->Apply (processArguments);
-BENCHMARK (BM_PeerChain)->Apply (peerArguments);
+// The peer on the same cases, so every model figure has its peer figure from the same run.
+BENCHMARK (BM_PeerChain)->Apply (processArguments);
 BENCHMARK (BM_SideChainStep);
 BENCHMARK (BM_PrepareRedesign)->Unit (benchmark::kMillisecond);
 
