@@ -7,7 +7,7 @@
 // it inlined, so the model's second compilation shares no code.
 #if defined(__GNUC__) || defined(__clang__)
  #define TKA_ALWAYS_INLINE inline __attribute__ ((always_inline))
- #define TKA_UNLIKELY(x) __builtin_expect (!! (x), 0)
+ #define TKA_UNLIKELY(x) __builtin_expect (! ! (x), 0)
  #define TKA_UNROLL_PRAGMA(x) _Pragma (#x)
  #define TKA_UNROLL(n) TKA_UNROLL_PRAGMA (GCC unroll n)
  #define TKA_FLATTEN __attribute__ ((flatten))

@@ -7,18 +7,18 @@ namespace TKA
 
 namespace
 {
-    struct Prewarp
-    {
-        double c, s, d;
-    };
+struct Prewarp
+{
+    double c, s, d;
+};
 
-    Prewarp prewarp (double omega, double rate) noexcept
-    {
-        const double w = omega / rate;
-        const double c = std::cos (w);
-        const double s = std::sin (w);
-        return { c, s, s + 1.0 + c };
-    }
+Prewarp prewarp (double omega, double rate) noexcept
+{
+    const double w = omega / rate;
+    const double c = std::cos (w);
+    const double s = std::sin (w);
+    return { c, s, s + 1.0 + c };
+}
 } // namespace
 
 FilterCoefficients designFirstOrderHighPass (double omega, double rate, double gain) noexcept

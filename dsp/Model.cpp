@@ -11,25 +11,25 @@ namespace TKA
 #if TKA_MODEL_HAS_AVX2
 namespace avx2
 {
-    void runModel (QuorvelDsp& d, int numSamples, const float* const* inputs, float* const* outputs) noexcept;
-    void runModel (QuorvelDsp& d, int numSamples, const double* const* inputs, double* const* outputs) noexcept;
-    double sideChainStep (QuorvelDsp& d, double mean) noexcept;
+void runModel (QuorvelDsp& d, int numSamples, const float* const* inputs, float* const* outputs) noexcept;
+void runModel (QuorvelDsp& d, int numSamples, const double* const* inputs, double* const* outputs) noexcept;
+double sideChainStep (QuorvelDsp& d, double mean) noexcept;
 } // namespace avx2
 #endif
 
 namespace
 {
-    bool processorHasAvx2AndFma() noexcept
-    {
+bool processorHasAvx2AndFma() noexcept
+{
 #if TKA_MODEL_HAS_AVX2
-        __builtin_cpu_init(); // this may run before the library's other constructors
-        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    __builtin_cpu_init(); // this may run before the library's other constructors
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 #else
-        return false;
+    return false;
 #endif
-    }
+}
 
-    const bool useAvx2 = processorHasAvx2AndFma();
+const bool useAvx2 = processorHasAvx2AndFma();
 } // namespace
 
 void QuorvelDsp::runModel (int numSamples, const float* const* inputs, float* const* outputs) noexcept

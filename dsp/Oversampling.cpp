@@ -8,28 +8,28 @@ namespace TKA
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
+constexpr double pi = 3.141592653589793;
 
-    double chebyshevPolynomial (int order, double y) noexcept
-    {
-        if (std::abs (y) <= 1.0)
-            return std::cos (order * std::acos (y));
+double chebyshevPolynomial (int order, double y) noexcept
+{
+    if (std::abs (y) <= 1.0)
+        return std::cos (order * std::acos (y));
 
-        return std::cosh (order * std::log (y + std::sqrt (y * y - 1.0)));
-    }
+    return std::cosh (order * std::log (y + std::sqrt (y * y - 1.0)));
+}
 
-    double cutoffFor (int factor) noexcept
-    {
-        return factor == 1 ? pi : 2.9845130209103035 / factor; // 0.95 pi / F
-    }
+double cutoffFor (int factor) noexcept
+{
+    return factor == 1 ? pi : 2.9845130209103035 / factor; // 0.95 pi / F
+}
 
-    double sinc (int n, int order, double cutoff) noexcept
-    {
-        const double a = (n - order / 2) * cutoff;
-        if (std::abs (a) <= DBL_EPSILON)
-            return 1.0;
-        return std::sin (a) / a;
-    }
+double sinc (int n, int order, double cutoff) noexcept
+{
+    const double a = (n - order / 2) * cutoff;
+    if (std::abs (a) <= DBL_EPSILON)
+        return 1.0;
+    return std::sin (a) / a;
+}
 } // namespace
 
 int oversamplingFactorFor (double sampleRate) noexcept
@@ -49,7 +49,7 @@ void dolphChebyshevWindow (int order, double* window) noexcept
     const int length = order + 1;
     const int half = order / 2;
     const double x0 = std::cosh (8.982453499564576 / order); // acosh (10^3.6)
-    constexpr double sideLobe = 0.0005023772863019159;        // 2 * 10^-3.6
+    constexpr double sideLobe = 0.0005023772863019159;       // 2 * 10^-3.6
 
     double levels[maxDownsamplerTapCount / 2 + 1] {};
     for (int k = 1; k <= half; ++k)

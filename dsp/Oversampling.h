@@ -18,7 +18,8 @@ namespace TKA
 // samples in one 256-bit register: 4 / lanes of them for mono and stereo,
 // whose lane types are plain doubles in memory.
 template <typename T>
-constexpr int samplesPerWideRegister = std::is_same_v<T, Pair> ? 2 : std::is_same_v<T, Single> ? 4 : 0;
+constexpr int samplesPerWideRegister = std::is_same_v<T, Pair> ? 2 : std::is_same_v<T, Single> ? 4
+                                                                                               : 0;
 static_assert (sizeof (Pair) == 2 * sizeof (double) && sizeof (Single) == sizeof (double));
 
 // taps * x + sum, fused (the AVX2 compilation has FMA).
@@ -29,7 +30,7 @@ TKA_ALWAYS_INLINE __m256d wideMultiplyAdd (__m256d taps, __m256d x, __m256d sum)
 #endif
 
 constexpr int maxOversamplingFactor = 4;
-constexpr int upsamplerTapCount = 33;                                   // per phase
+constexpr int upsamplerTapCount = 33;                                  // per phase
 constexpr int maxDownsamplerTapCount = 32 * maxOversamplingFactor + 1; // 32 F + 1
 
 using UpsamplerTaps = double[maxOversamplingFactor][upsamplerTapCount];

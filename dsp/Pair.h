@@ -56,7 +56,11 @@ struct Pair
     static Pair fill (double x) noexcept { return { x, x }; }
     static Pair gather (const double* left, const double* right) noexcept { return { *left, *right }; }
     static Pair from (const double* values) noexcept { return { values[0], values[1] }; }
-    void to (double* values) const noexcept { values[0] = l; values[1] = r; }
+    void to (double* values) const noexcept
+    {
+        values[0] = l;
+        values[1] = r;
+    }
 
     double left() const noexcept { return l; }
     double right() const noexcept { return r; }
@@ -139,10 +143,22 @@ struct Wide
         return w;
     }
 
-    friend Wide operator+ (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x + y; }); }
-    friend Wide operator- (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x - y; }); }
-    friend Wide operator* (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x * y; }); }
-    friend Wide operator/ (Wide a, Wide b) noexcept { return each (a, b, [] (double x, double y) { return x / y; }); }
+    friend Wide operator+ (Wide a, Wide b) noexcept
+    {
+        return each (a, b, [] (double x, double y) { return x + y; });
+    }
+    friend Wide operator- (Wide a, Wide b) noexcept
+    {
+        return each (a, b, [] (double x, double y) { return x - y; });
+    }
+    friend Wide operator* (Wide a, Wide b) noexcept
+    {
+        return each (a, b, [] (double x, double y) { return x * y; });
+    }
+    friend Wide operator/ (Wide a, Wide b) noexcept
+    {
+        return each (a, b, [] (double x, double y) { return x / y; });
+    }
 
     friend Wide atLeast (Wide lower, Wide x) noexcept
     {
@@ -158,10 +174,16 @@ struct Wide
 // chain, which runs one value for all channels); these give a double the
 // lane types' broadcast and clamps, with std::max's and std::min's results.
 template <typename T>
-inline T broadcast (double x) noexcept { return T::fill (x); }
+inline T broadcast (double x) noexcept
+{
+    return T::fill (x);
+}
 
 template <>
-inline double broadcast<double> (double x) noexcept { return x; }
+inline double broadcast<double> (double x) noexcept
+{
+    return x;
+}
 
 inline double atLeast (double lower, double x) noexcept { return lower < x ? x : lower; }
 inline double atMost (double x, double upper) noexcept { return upper < x ? upper : x; }

@@ -17,23 +17,23 @@ namespace TKA
 
 namespace
 {
-    // Construction targets, equal to the parameters' defaults: power on,
-    // "Gain" 0.235 through its taper, "PeakRedc" 0, Compress.
-    constexpr double constructionTargets[Smoothed::numValues] { 1.0, 0.05359999978542328, 0.001, 0.0 };
+// Construction targets, equal to the parameters' defaults: power on,
+// "Gain" 0.235 through its taper, "PeakRedc" 0, Compress.
+constexpr double constructionTargets[Smoothed::numValues] { 1.0, 0.05359999978542328, 0.001, 0.0 };
 
-    // A raw value of NaN counts as 0; the comparisons below would otherwise
-    // send it through an undefined float-to-int conversion.
-    double taper (const double (&table)[11], float rawValue) noexcept
-    {
-        const double v = rawValue;
-        double a = v >= 0.0 ? v * 10.0 : 0.0;
-        if (v > 1.0)
-            a = 10.0;
-        const int i = static_cast<int> (a);
-        const int j = std::min (i, 9);
-        const double f = a - i;
-        return table[i] + (table[j + 1] - table[i]) * f;
-    }
+// A raw value of NaN counts as 0; the comparisons below would otherwise
+// send it through an undefined float-to-int conversion.
+double taper (const double (&table)[11], float rawValue) noexcept
+{
+    const double v = rawValue;
+    double a = v >= 0.0 ? v * 10.0 : 0.0;
+    if (v > 1.0)
+        a = 10.0;
+    const int i = static_cast<int> (a);
+    const int j = std::min (i, 9);
+    const double f = a - i;
+    return table[i] + (table[j + 1] - table[i]) * f;
+}
 
 } // namespace
 

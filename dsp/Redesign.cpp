@@ -16,59 +16,59 @@ namespace TKA
 
 namespace
 {
-    // The circuit. Corners in Hz; every section but the needle's is designed
-    // at the oversampled rate R with its corner held below 0.995 R / 2.
-    namespace circuit
-    {
-        constexpr double stageHighPassHz = 2.53;   // runs at the base rate: 2.53 / F Hz in use
-        constexpr double inputStageGain = 0.6918309709189364; // -3.2 dB (as designed; 10^(-3.2 / 20) rounds one unit higher)
-        constexpr double outputStageGain = 4.027170343254591; // +12.1 dB
-        constexpr double inputCoreRate = 72.51191537029125;
-        constexpr double outputCoreRate = 12.610767890485436;
-        constexpr double coreLeakSeconds = 5.0;  // the cores' leak time constant
+// The circuit. Corners in Hz; every section but the needle's is designed
+// at the oversampled rate R with its corner held below 0.995 R / 2.
+namespace circuit
+{
+constexpr double stageHighPassHz = 2.53;              // runs at the base rate: 2.53 / F Hz in use
+constexpr double inputStageGain = 0.6918309709189364; // -3.2 dB (as designed; 10^(-3.2 / 20) rounds one unit higher)
+constexpr double outputStageGain = 4.027170343254591; // +12.1 dB
+constexpr double inputCoreRate = 72.51191537029125;
+constexpr double outputCoreRate = 12.610767890485436;
+constexpr double coreLeakSeconds = 5.0; // the cores' leak time constant
 
-        constexpr double gainPathHighPassHz = 3.284592778699728;
-        constexpr double gainPathHighPassGain = 0.9988649262202043; // -0.0099 dB in the pass band
-        constexpr double postShaperHighPassHz = 2.652582384864922;  // a 60 ms time constant
+constexpr double gainPathHighPassHz = 3.284592778699728;
+constexpr double gainPathHighPassGain = 0.9988649262202043; // -0.0099 dB in the pass band
+constexpr double postShaperHighPassHz = 2.652582384864922;  // a 60 ms time constant
 
-        constexpr double sideChainHighPassHz = 41.06759509387974;
-        constexpr double shelfHz = 3455.383045850963;
-        constexpr double shelfGainAbove = 3.3665407076605973;  // +10.54 dB above the corner
-        constexpr double couplingSeriesOhms = 1800.0;          // ahead of the coupling network's load
-        constexpr double bandPassLowPassHz = 10610.32953945969; // a 15 us time constant
-        constexpr double bandPassHighPassHz = 3.1415926535897936;
+constexpr double sideChainHighPassHz = 41.06759509387974;
+constexpr double shelfHz = 3455.383045850963;
+constexpr double shelfGainAbove = 3.3665407076605973;   // +10.54 dB above the corner
+constexpr double couplingSeriesOhms = 1800.0;           // ahead of the coupling network's load
+constexpr double bandPassLowPassHz = 10610.32953945969; // a 15 us time constant
+constexpr double bandPassHighPassHz = 3.1415926535897936;
 
-        constexpr double detectorExponent = 40.0;
-        constexpr double detectorScale = 0.30740852297878796;
-        constexpr double darkOhms = 2.65e6; // the cell's resistance in the dark
-        constexpr double riseRateTimesRate = 105.9;
-        constexpr double fallRateTimesRate = -82742.0;
+constexpr double detectorExponent = 40.0;
+constexpr double detectorScale = 0.30740852297878796;
+constexpr double darkOhms = 2.65e6; // the cell's resistance in the dark
+constexpr double riseRateTimesRate = 105.9;
+constexpr double fallRateTimesRate = -82742.0;
 
-        constexpr double needleHz = 2.0;
-        constexpr double needleQ = 0.45;
+constexpr double needleHz = 2.0;
+constexpr double needleQ = 0.45;
 
-        constexpr double smoothingSeconds = 0.05; // the parameter smoothers' time constant
-    } // namespace circuit
+constexpr double smoothingSeconds = 0.05; // the parameter smoothers' time constant
+} // namespace circuit
 
-    // Rest values at R = 176.4 kHz with silence in: the steady state each
-    // section reaches for the constant it carries (the post-shaper high-pass
-    // the output shaper's constant term, the shelf and the coupling high-pass
-    // the side-chain shaper's, the band-pass the drive curve's value at 0).
-    // The same values serve every rate. They are the model's stated values:
-    // the closed forms (-b0 times the constant for a high-pass) agree only to
-    // about 1e-12, and a start a few units off in the last place would show
-    // in every output sample.
-    constexpr double postShaperRest = 0.0012278982162481757;
-    constexpr double shelfRest = 0.03945841420014125;
-    constexpr double couplingRest = 0.009691144431063005;
-    constexpr double bandPassRest1 = 0.30950332403344055;
-    constexpr double bandPassRest2 = 0.30950332403426356;
+// Rest values at R = 176.4 kHz with silence in: the steady state each
+// section reaches for the constant it carries (the post-shaper high-pass
+// the output shaper's constant term, the shelf and the coupling high-pass
+// the side-chain shaper's, the band-pass the drive curve's value at 0).
+// The same values serve every rate. They are the model's stated values:
+// the closed forms (-b0 times the constant for a high-pass) agree only to
+// about 1e-12, and a start a few units off in the last place would show
+// in every output sample.
+constexpr double postShaperRest = 0.0012278982162481757;
+constexpr double shelfRest = 0.03945841420014125;
+constexpr double couplingRest = 0.009691144431063005;
+constexpr double bandPassRest1 = 0.30950332403344055;
+constexpr double bandPassRest2 = 0.30950332403426356;
 
-    // The needle at rest shows the gain meter at rest: the cell's rest gain
-    // times the model's gain meter scale.
-    constexpr double gainMeterScale = 1.70595;
-    constexpr double needleRest = std::min (1.0, restGain * gainMeterScale);
-    static_assert (needleRest == 0.7150850205618168);
+// The needle at rest shows the gain meter at rest: the cell's rest gain
+// times the model's gain meter scale.
+constexpr double gainMeterScale = 1.70595;
+constexpr double needleRest = std::min (1.0, restGain* gainMeterScale);
+static_assert (needleRest == 0.7150850205618168);
 } // namespace
 
 void QuorvelDsp::redesign (double rate, int block, int ins, int outs)

@@ -24,14 +24,14 @@ namespace TKA
 constexpr double restGain = 0.4191711483700089;
 
 // Resistor network around the detector cell (ohms).
-constexpr double networkShunt = 100000.0;   // in parallel with the cell, and again after the mode resistor
-constexpr double networkDivider = 68000.0;  // the divider's lower leg
+constexpr double networkShunt = 100000.0;  // in parallel with the cell, and again after the mode resistor
+constexpr double networkDivider = 68000.0; // the divider's lower leg
 
 // The coupling capacitor's load: 2.2k in parallel with 220k, ahead of an
 // 1800 ohm series resistor and a 10 uF capacitor. Built once on first use.
 struct CouplingNetwork
 {
-    double loadResistance; // about 2178.2178 ohms
+    double loadResistance;  // about 2178.2178 ohms
     double cornerFrequency; // about 4.0007 Hz
 };
 const CouplingNetwork& couplingNetwork();
@@ -135,12 +135,12 @@ inline double pickIfPositive (double x, double a, double b) noexcept
 #endif
 }
 
-
 struct DetectorCell
 {
     DetectorCell (double exponent, double targetScale, double rise, double fall) noexcept
         : numerator (-exponent * 0x1.71547652b82fep+6), // -exponent * 64 / ln 2
-          scale (targetScale), riseRate (rise), fallRate (fall) {}
+          scale (targetScale), riseRate (rise), fallRate (fall)
+    {}
 
     TKA_ALWAYS_INLINE double target (double drive) const noexcept
     {

@@ -75,8 +75,7 @@ void Menu::show()
 // arrives for a menu that is gone and is dropped.
 std::function<void (int)> Menu::makeResultCallback()
 {
-    return [menu = juce::WeakReference<Menu> (this)] (int result)
-    {
+    return [menu = juce::WeakReference<Menu> (this)] (int result) {
         if (auto* m = menu.get())
             m->handleMenuResult (result);
     };
@@ -190,8 +189,7 @@ void Menu::loadSettings()
     }
 
     const auto parsed = Settings::readFile (file);
-    auto read = [&parsed] (const char* key, const char* fallback)
-    { return parsed.getProperty (key, fallback).toString(); };
+    auto read = [&parsed] (const char* key, const char* fallback) { return parsed.getProperty (key, fallback).toString(); };
 
     setKnobMode (Settings::knobModeId (read (Settings::knobModeKey, "linear")));
     setKnobSensitivity (Settings::knobSensitivityId (read (Settings::knobSensitivityKey, "normal")));
@@ -221,8 +219,7 @@ void Menu::savePreset()
 // Like the popup's result, the chooser's may come after the editor is gone.
 std::function<void (const juce::FileChooser&)> Menu::makePresetCallback()
 {
-    return [menu = juce::WeakReference<Menu> (this)] (const juce::FileChooser& chooser)
-    {
+    return [menu = juce::WeakReference<Menu> (this)] (const juce::FileChooser& chooser) {
         if (auto* m = menu.get())
             m->writePresetText (chooser.getResult());
     };
@@ -236,7 +233,7 @@ void Menu::writePresetText (const juce::File& file)
         return;
 
     PresetDump::write (file, PresetDump::compose ("Quorvel", owner.sliders, owner.buttons, owner.choiceSliders,
-                                                 owner.baseProcessor.valueTreeState));
+                                                  owner.baseProcessor.valueTreeState));
 }
 
 } // namespace TKA

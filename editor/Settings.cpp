@@ -3,11 +3,11 @@
 #include "editor/Menu.h"
 
 #if ! JUCE_WINDOWS
-    #include <fcntl.h>
-    #include <sys/stat.h>
-    #include <unistd.h>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
 #else
-    #include <filesystem>
+ #include <filesystem>
 #endif
 
 namespace TKA::Settings
@@ -61,8 +61,12 @@ struct GuiSize
 };
 
 constexpr GuiSize guiSizes[] = {
-    { Menu::xsId, "xs", 0.8f }, { Menu::sId, "s", 0.9f },   { Menu::mId, "m", 1.0f },
-    { Menu::lId, "l", 1.1f },   { Menu::xlId, "xl", 1.5f }, { Menu::xxlId, "xxl", 2.0f },
+    { Menu::xsId, "xs", 0.8f },
+    { Menu::sId, "s", 0.9f },
+    { Menu::mId, "m", 1.0f },
+    { Menu::lId, "l", 1.1f },
+    { Menu::xlId, "xl", 1.5f },
+    { Menu::xxlId, "xxl", 2.0f },
 };
 
 const GuiSize& guiSizeFor (int id)
@@ -105,14 +109,15 @@ namespace
 // when it is not a regular file or cannot be read.
 bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
 {
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     // Opened without waiting (a pipe would block the open itself), and the
     // opened file checked, so nothing can be swapped in after the check.
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
 
-    struct stat info {};
+    struct stat info
+    {};
     bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileBytes;
 
     if (ok)
@@ -134,14 +139,14 @@ bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
 
     ::close (fd);
     return ok;
-   #else
+#else
     std::error_code ec;
     const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
     if (! std::filesystem::is_regular_file (path, ec) || std::filesystem::file_size (path, ec) > (std::uintmax_t) maxFileBytes)
         return false;
     juce::FileInputStream in (file);
     return in.openedOk() && in.readIntoMemoryBlock (bytes, maxFileBytes + 1) <= (size_t) maxFileBytes;
-   #endif
+#endif
 }
 } // namespace
 

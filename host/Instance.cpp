@@ -62,10 +62,10 @@ Instance::Instance()
 
 bool Instance::setChannels (int numChannels)
 {
-    const auto set = numChannels == 1   ? juce::AudioChannelSet::mono()
-                   : numChannels == 2   ? juce::AudioChannelSet::stereo()
-                   : numChannels > 0    ? juce::AudioChannelSet::discreteChannels (numChannels)
-                                        : juce::AudioChannelSet::disabled();
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono()
+                   : numChannels == 2 ? juce::AudioChannelSet::stereo()
+                   : numChannels > 0  ? juce::AudioChannelSet::discreteChannels (numChannels)
+                                      : juce::AudioChannelSet::disabled();
 
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);

@@ -110,7 +110,8 @@ RenderResult render (double sampleRate, int numChannels, juce::int64 numSamples,
 
     if (! (r.sampleRate >= (double) minSampleRate && r.sampleRate <= (double) maxSampleRate))
         return r.error = "the sample rate must be from " + juce::String (minSampleRate) + " to "
-                       + juce::String (maxSampleRate) + " Hz", r;
+                       + juce::String (maxSampleRate) + " Hz",
+               r;
     if (r.blockSize <= 0 || r.blockSize > maxBlockSize)
         return r.error = "the block size must be from 1 to " + juce::String (maxBlockSize), r;
 
@@ -242,8 +243,7 @@ MeterSummary summarise (const std::vector<float>& trace)
 
 RenderResult renderBuffer (juce::AudioBuffer<float>& audio, double sampleRate, const RenderOptions& options)
 {
-    auto inPlace = [&audio] (juce::AudioBuffer<float>& block, juce::int64 start, int length, juce::String&)
-    {
+    auto inPlace = [&audio] (juce::AudioBuffer<float>& block, juce::int64 start, int length, juce::String&) {
         block.setDataToReferTo (audio.getArrayOfWritePointers(), audio.getNumChannels(), (int) start, length);
         return true;
     };
@@ -270,16 +270,14 @@ RenderResult renderFile (const juce::File& input, const juce::File& output, cons
 
     juce::AudioBuffer<float> scratch (numChannels, std::clamp (options.blockSize, 1, maxBlockSize));
 
-    auto fromFile = [&] (juce::AudioBuffer<float>& block, juce::int64 start, int length, juce::String& error)
-    {
+    auto fromFile = [&] (juce::AudioBuffer<float>& block, juce::int64 start, int length, juce::String& error) {
         block.setDataToReferTo (scratch.getArrayOfWritePointers(), numChannels, 0, length);
         if (reader.read (block, start, length))
             return true;
         error = "cannot read the WAV file " + input.getFullPathName();
         return false;
     };
-    auto toFile = [&] (const juce::AudioBuffer<float>& block, juce::String& error)
-    {
+    auto toFile = [&] (const juce::AudioBuffer<float>& block, juce::String& error) {
         if (writer.write (block, block.getNumSamples()))
             return true;
         error = "cannot write the WAV file " + output.getFullPathName() + ": " + writer.getError();
@@ -300,8 +298,7 @@ RenderResult renderToneBurst (double sampleRate, int numChannels, double seconds
     const ToneBurst burst (sampleRate, ToneBurst::lengthFor (sampleRate, seconds));
     juce::AudioBuffer<float> scratch (std::max (1, numChannels), std::clamp (options.blockSize, 1, maxBlockSize));
 
-    auto generated = [&] (juce::AudioBuffer<float>& block, juce::int64 start, int length, juce::String&)
-    {
+    auto generated = [&] (juce::AudioBuffer<float>& block, juce::int64 start, int length, juce::String&) {
         block.setDataToReferTo (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), 0, length);
         burst.fill (block, start, length);
         return true;

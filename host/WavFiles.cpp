@@ -237,8 +237,7 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String* error)
 {
     WavReader reader (file);
-    auto fail = [error] (const juce::String& why)
-    {
+    auto fail = [error] (const juce::String& why) {
         if (error != nullptr)
             *error = why;
         return false;

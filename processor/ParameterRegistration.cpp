@@ -15,8 +15,7 @@ namespace
 juce::AudioParameterFloatAttributes::StringFromValue makeValueToText (float displayMin, float displayMax,
                                                                       const juce::String& label)
 {
-    return [displayMin, displayMax, label] (float value, int /*maximumLength*/)
-    {
+    return [displayMin, displayMax, label] (float value, int /*maximumLength*/) {
         const auto x = (float) ((double) value * ((double) displayMax - (double) displayMin) + (double) displayMin);
         auto hundredths = std::round ((double) x * 100.0);
 
@@ -55,8 +54,7 @@ bool startsWithNonFiniteWord (const juce::String& text)
 // as 0. The framework limits the result, but passes NaN through.
 juce::AudioParameterFloatAttributes::ValueFromString makeTextToValue (float displayMin, float displayMax)
 {
-    return [displayMin, displayMax] (const juce::String& text)
-    {
+    return [displayMin, displayMax] (const juce::String& text) {
         const auto typed = startsWithNonFiniteWord (text) ? 0.0f : (float) text.getDoubleValue();
         const auto value = (float) (((double) typed - (double) displayMin) / ((double) displayMax - (double) displayMin));
         return std::isnan (value) ? 0.0f : value;

@@ -27,7 +27,8 @@ enum Signal
 
 const char* signalName (int s)
 {
-    return s == noise ? "noise" : s == music ? "music" : "silence-after-loud";
+    return s == noise ? "noise" : s == music ? "music"
+                                             : "silence-after-loud";
 }
 
 // One second of the signal per channel.
@@ -50,8 +51,7 @@ std::vector<std::vector<float>> makeSignal (int signal, double rate, int channel
             {
                 // A bass line, two partials and a little noise under a beat-like envelope.
                 const double beat = std::exp (-8.0 * std::fmod (t, 0.5));
-                v = beat * (0.5 * std::sin (2.0 * pi * 55.0 * t) + 0.2 * std::sin (2.0 * pi * 440.0 * t + c)
-                            + 0.1 * std::sin (2.0 * pi * 3520.0 * t))
+                v = beat * (0.5 * std::sin (2.0 * pi * 55.0 * t) + 0.2 * std::sin (2.0 * pi * 440.0 * t + c) + 0.1 * std::sin (2.0 * pi * 3520.0 * t))
                   + 0.02 * uniform (random);
             }
             x[static_cast<size_t> (c)][static_cast<size_t> (i)] = static_cast<float> (v);

@@ -21,8 +21,7 @@ double decodedBytes (TKA::BaseEditor& editor)
     juce::Array<const void*> seen;
     double bytes = 0.0;
 
-    const auto add = [&] (const juce::Image& image)
-    {
+    const auto add = [&] (const juce::Image& image) {
         if (! image.isValid())
             return;
 

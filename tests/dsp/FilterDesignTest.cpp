@@ -8,35 +8,35 @@ namespace TKA
 
 namespace
 {
-    // Independent forms of the pre-warped bilinear first-order sections:
-    // with K = tan (w / 2), a high-pass is (1 - z^-1) / (1 + K) over
-    // 1 + (K - 1) / (K + 1) z^-1.
-    FilterCoefficients referenceHighPass (double frequency, double rate, double gain = 1.0)
-    {
-        const double k = std::tan (test::pi * frequency / rate);
-        return { gain / (1.0 + k), -gain / (1.0 + k), (k - 1.0) / (k + 1.0), 0.0, 0.0 };
-    }
+// Independent forms of the pre-warped bilinear first-order sections:
+// with K = tan (w / 2), a high-pass is (1 - z^-1) / (1 + K) over
+// 1 + (K - 1) / (K + 1) z^-1.
+FilterCoefficients referenceHighPass (double frequency, double rate, double gain = 1.0)
+{
+    const double k = std::tan (test::pi * frequency / rate);
+    return { gain / (1.0 + k), -gain / (1.0 + k), (k - 1.0) / (k + 1.0), 0.0, 0.0 };
+}
 
-    FilterCoefficients referenceLowPass (double frequency, double rate)
-    {
-        const double k = std::tan (test::pi * frequency / rate);
-        return { k / (1.0 + k), k / (1.0 + k), (k - 1.0) / (k + 1.0), 0.0, 0.0 };
-    }
+FilterCoefficients referenceLowPass (double frequency, double rate)
+{
+    const double k = std::tan (test::pi * frequency / rate);
+    return { k / (1.0 + k), k / (1.0 + k), (k - 1.0) / (k + 1.0), 0.0, 0.0 };
+}
 
-    FilterCoefficients referenceHighShelf (double frequency, double rate, double gain)
-    {
-        const double k = std::tan (test::pi * frequency / rate);
-        return { (gain + k) / (1.0 + k), (k - gain) / (1.0 + k), (k - 1.0) / (k + 1.0), 0.0, 0.0 };
-    }
+FilterCoefficients referenceHighShelf (double frequency, double rate, double gain)
+{
+    const double k = std::tan (test::pi * frequency / rate);
+    return { (gain + k) / (1.0 + k), (k - gain) / (1.0 + k), (k - 1.0) / (k + 1.0), 0.0, 0.0 };
+}
 
-    void expectSection (const FilterCoefficients& actual, const FilterCoefficients& expected, double tolerance)
-    {
-        EXPECT_NEAR (actual.b0, expected.b0, tolerance * std::abs (expected.b0) + 1e-300);
-        EXPECT_NEAR (actual.b1, expected.b1, tolerance * std::abs (expected.b1) + 1e-300);
-        EXPECT_NEAR (actual.a1, expected.a1, tolerance * std::abs (expected.a1) + 1e-300);
-        EXPECT_EQ (actual.b2, expected.b2);
-        EXPECT_EQ (actual.a2, expected.a2);
-    }
+void expectSection (const FilterCoefficients& actual, const FilterCoefficients& expected, double tolerance)
+{
+    EXPECT_NEAR (actual.b0, expected.b0, tolerance * std::abs (expected.b0) + 1e-300);
+    EXPECT_NEAR (actual.b1, expected.b1, tolerance * std::abs (expected.b1) + 1e-300);
+    EXPECT_NEAR (actual.a1, expected.a1, tolerance * std::abs (expected.a1) + 1e-300);
+    EXPECT_EQ (actual.b2, expected.b2);
+    EXPECT_EQ (actual.a2, expected.a2);
+}
 } // namespace
 
 TEST (FilterDesign, FirstOrderSectionsMatchTheirBilinearForms)
@@ -122,7 +122,11 @@ TEST (FilterDesign, CouplingNetworkConstants)
 TEST (FilterDesign, StageHighPassIsDesignedAtTheOversampledRate)
 {
     // Run at the base rate, so its corner in use is 2.53 / F Hz.
-    struct Case { double rate; double designRate; };
+    struct Case
+    {
+        double rate;
+        double designRate;
+    };
     for (const auto& c : { Case { 44100.0, 176400.0 }, Case { 48000.0, 192000.0 }, Case { 96000.0, 192000.0 },
                            Case { 192000.0, 192000.0 } })
     {

@@ -32,7 +32,10 @@ TEST (InputBound, PassesEverySampleUpToSixteenAndHoldsTheRest)
     for (double x : below)
         EXPECT_TRUE (sameBits (boundedInput (x), x)) << x;
 
-    struct Case { double in, out; };
+    struct Case
+    {
+        double in, out;
+    };
     for (const auto& c : { Case { 16.000000000000004, 16.0 }, Case { -17.0, -16.0 }, Case { 1e20, 16.0 },
                            Case { -static_cast<double> (FLT_MAX), -16.0 }, Case { DBL_MAX, 16.0 },
                            Case { std::numeric_limits<double>::infinity(), 0.0 },
@@ -72,8 +75,17 @@ TEST (InputBound, AnAbsurdBurstRecoversAsFastAsOneAtSixteen)
     constexpr double rate = 44100.0;
     const int lead = static_cast<int> (0.5 * rate), burst = static_cast<int> (2.0 * rate), tail = static_cast<int> (6.0 * rate);
 
-    struct Settings { const char* name; float gain, peakReduction, mode; };
-    struct Burst { const char* name; double scale; bool constant; };
+    struct Settings
+    {
+        const char* name;
+        float gain, peakReduction, mode;
+    };
+    struct Burst
+    {
+        const char* name;
+        double scale;
+        bool constant;
+    };
 
     for (const auto& s : { Settings { "compress", 0.235f, 0.5f, 0.0f }, Settings { "limit at maximum", 1.0f, 1.0f, 1.0f } })
     {

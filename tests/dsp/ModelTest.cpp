@@ -13,13 +13,13 @@ using test::sine;
 
 namespace
 {
-    double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
 
-    // Output RMS against the input delayed by the 32-sample latency.
-    double gainAgainstDelayedInput (const std::vector<double>& in, const std::vector<double>& out, int start, int length)
-    {
-        return rms (out, start, length) / rms (in, start - 32, length);
-    }
+// Output RMS against the input delayed by the 32-sample latency.
+double gainAgainstDelayedInput (const std::vector<double>& in, const std::vector<double>& out, int start, int length)
+{
+    return rms (out, start, length) / rms (in, start - 32, length);
+}
 } // namespace
 
 TEST (Model, PrepareSetsEveryRestValue)
@@ -150,7 +150,13 @@ TEST (Model, PowerOffApproachesTheDelayedDrySignal)
 
 TEST (Model, CompressionFigures)
 {
-    struct Case { float mode; double amplitude; double reductionDb; double gainReduction; };
+    struct Case
+    {
+        float mode;
+        double amplitude;
+        double reductionDb;
+        double gainReduction;
+    };
     for (const auto& c : { Case { 0.0f, 0.5, 12.07, 0.749 }, Case { 1.0f, 0.5, 13.19, 0.780 } })
     {
         SCOPED_TRACE (c.mode);
@@ -173,7 +179,11 @@ TEST (Model, SlowReductionOfAQuietSine)
     // "PeakRedc" 0.5 arriving while audio runs (after a first one-sample
     // block, gliding from the default) or before the first block after the
     // prepare (no glide: the first block starts at the target).
-    struct Case { bool glide; double at05, at15, tolerance; };
+    struct Case
+    {
+        bool glide;
+        double at05, at15, tolerance;
+    };
     for (const auto& c : { Case { true, 1.06, 1.64, 0.01 }, Case { false, 1.2, 1.7, 0.05 } })
     {
         SCOPED_TRACE (c.glide);
@@ -198,22 +208,22 @@ TEST (Model, SlowReductionOfAQuietSine)
 
 namespace
 {
-    // Noise-like music: a few partials with a slow envelope, loud enough to
-    // compress.
-    std::vector<double> programme (double rate, int length)
+// Noise-like music: a few partials with a slow envelope, loud enough to
+// compress.
+std::vector<double> programme (double rate, int length)
+{
+    std::vector<double> x (static_cast<size_t> (length));
+    unsigned state = 12345u;
+    for (int i = 0; i < length; ++i)
     {
-        std::vector<double> x (static_cast<size_t> (length));
-        unsigned state = 12345u;
-        for (int i = 0; i < length; ++i)
-        {
-            state = state * 1664525u + 1013904223u;
-            const double noise = (static_cast<double> (state >> 8) / 16777216.0 - 0.5) * 0.2;
-            const double t = i / rate;
-            const double envelope = 0.5 + 0.45 * std::sin (2.0 * test::pi * 1.3 * t);
-            x[static_cast<size_t> (i)] = envelope * (0.5 * std::sin (2.0 * test::pi * 220.0 * t) + 0.2 * std::sin (2.0 * test::pi * 1870.0 * t)) + noise;
-        }
-        return x;
+        state = state * 1664525u + 1013904223u;
+        const double noise = (static_cast<double> (state >> 8) / 16777216.0 - 0.5) * 0.2;
+        const double t = i / rate;
+        const double envelope = 0.5 + 0.45 * std::sin (2.0 * test::pi * 1.3 * t);
+        x[static_cast<size_t> (i)] = envelope * (0.5 * std::sin (2.0 * test::pi * 220.0 * t) + 0.2 * std::sin (2.0 * test::pi * 1870.0 * t)) + noise;
     }
+    return x;
+}
 } // namespace
 
 TEST (Model, FloatAndDoublePathsAgree)
@@ -300,7 +310,8 @@ TEST (Model, ANonFiniteSampleEntersAsSilence)
     auto zeroed = in;
     for (int i : { 1000, 1001, 1002, 4000, 6000 })
     {
-        in[static_cast<size_t> (i)] = i == 4000 ? inf : i == 6000 ? -inf : nan;
+        in[static_cast<size_t> (i)] = i == 4000 ? inf : i == 6000 ? -inf
+                                                                  : nan;
         zeroed[static_cast<size_t> (i)] = 0.0;
     }
 
@@ -433,7 +444,10 @@ TEST (Model, FullScaleInputDrivesTheInputPeakNeedleToItsClamp)
 
 TEST (Model, TheLouderChannelSetsTheInputPeak)
 {
-    struct Case { double left, right, peak; };
+    struct Case
+    {
+        double left, right, peak;
+    };
     for (const auto& c : { Case { 0.1, -0.3, 0.3 }, Case { -0.2, 0.2, 0.2 }, Case { 0.0, 0.0, 0.0 } })
     {
         QuorvelDsp dsp;

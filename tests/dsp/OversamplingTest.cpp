@@ -10,7 +10,11 @@ namespace TKA
 
 TEST (Oversampling, FactorThresholds)
 {
-    struct Case { double rate; int factor; };
+    struct Case
+    {
+        double rate;
+        int factor;
+    };
     for (const auto& c : { Case { 44100.0, 4 }, Case { 48000.0, 4 }, Case { 49999.0, 4 }, Case { 50000.0, 2 },
                            Case { 88200.0, 2 }, Case { 96000.0, 2 }, Case { 99999.0, 2 }, Case { 100000.0, 1 },
                            Case { 176400.0, 1 }, Case { 192000.0, 1 },
@@ -27,12 +31,8 @@ struct DesignCheck
 };
 
 const DesignCheck designChecks[] {
-    { 4, { 0.9998647453710746, 1.000060143669732, 1.000064977102036, 1.000060143669732 },
-      1.0000125024531437, -2.8171486528219153e-05, 1e-12, 0.009636535495650788, 0.95, 0.2375,
-      0.9190099874959591, 0.0793274, 1.0000250068392162 },
-    { 2, { 0.9999394577430094, 1.0000684979591594 },
-      1.0000039778510843, -3.863401469502198e-05, 1e-12, 0.006607710487253583, 0.95, 0.475,
-      0.9190858215115163, -1.0, 1.000007954895495 },
+    { 4, { 0.9998647453710746, 1.000060143669732, 1.000064977102036, 1.000060143669732 }, 1.0000125024531437, -2.8171486528219153e-05, 1e-12, 0.009636535495650788, 0.95, 0.2375, 0.9190099874959591, 0.0793274, 1.0000250068392162 },
+    { 2, { 0.9999394577430094, 1.0000684979591594 }, 1.0000039778510843, -3.863401469502198e-05, 1e-12, 0.006607710487253583, 0.95, 0.475, 0.9190858215115163, -1.0, 1.000007954895495 },
     { 1, { 1.0 }, 1.0, -2.4e-19, 0.2, 0.006177573632941927, 1.0, 1.0, 1.0, -1.0, 1.0 },
 };
 
@@ -121,7 +121,8 @@ std::vector<double> throughFilters (const std::vector<double>& input)
 
 std::vector<double> throughFilters (int f, const std::vector<double>& input)
 {
-    return f == 4 ? throughFilters<4> (input) : f == 2 ? throughFilters<2> (input) : throughFilters<1> (input);
+    return f == 4 ? throughFilters<4> (input) : f == 2 ? throughFilters<2> (input)
+                                                       : throughFilters<1> (input);
 }
 
 TEST (Oversampling, ImpulseComesOut32SamplesLateAtEveryFactor)

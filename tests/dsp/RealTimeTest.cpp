@@ -8,29 +8,29 @@
 // is armed, and makes the armed allocation numbered failAt (from 0) throw.
 namespace
 {
-    std::atomic<bool> armed { false };
-    std::atomic<int> allocations { 0 };
-    std::atomic<int> deallocations { 0 };
-    std::atomic<int> failAt { -1 };
+std::atomic<bool> armed { false };
+std::atomic<int> allocations { 0 };
+std::atomic<int> deallocations { 0 };
+std::atomic<int> failAt { -1 };
 
-    void arm (int allocationToFail = -1) noexcept
-    {
-        allocations = 0;
-        deallocations = 0;
-        failAt = allocationToFail;
-        armed = true;
-    }
+void arm (int allocationToFail = -1) noexcept
+{
+    allocations = 0;
+    deallocations = 0;
+    failAt = allocationToFail;
+    armed = true;
+}
 
-    void disarm() noexcept { armed = false; }
+void disarm() noexcept { armed = false; }
 
-    // Out of line: a free() inlined into a delete expression reads to the
-    // compiler as a mismatched deallocation.
-    [[gnu::noinline]] void release (void* p) noexcept
-    {
-        if (p != nullptr && armed.load (std::memory_order_relaxed))
-            deallocations.fetch_add (1, std::memory_order_relaxed);
-        std::free (p);
-    }
+// Out of line: a free() inlined into a delete expression reads to the
+// compiler as a mismatched deallocation.
+[[gnu::noinline]] void release (void* p) noexcept
+{
+    if (p != nullptr && armed.load (std::memory_order_relaxed))
+        deallocations.fetch_add (1, std::memory_order_relaxed);
+    std::free (p);
+}
 } // namespace
 
 void* operator new (std::size_t size)

@@ -9,111 +9,111 @@ namespace TKA::test
 
 namespace
 {
-    constexpr double gainTaper[11] { 0.0, 0.005, 0.041, 0.077, 0.113, 0.149, 0.288, 0.51, 0.75, 0.98, 1.0 };
-    constexpr double peakReductionTaper[11] { 0.001, 0.011, 0.035, 0.068, 0.101, 0.143, 0.258, 0.479, 0.703, 0.909, 1.0 };
-    constexpr double constructionTargets[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
+constexpr double gainTaper[11] { 0.0, 0.005, 0.041, 0.077, 0.113, 0.149, 0.288, 0.51, 0.75, 0.98, 1.0 };
+constexpr double peakReductionTaper[11] { 0.001, 0.011, 0.035, 0.068, 0.101, 0.143, 0.258, 0.479, 0.703, 0.909, 1.0 };
+constexpr double constructionTargets[4] { 1.0, 0.05359999978542328, 0.001, 0.0 };
 
-    constexpr double restGain = 0.4191711483700089;
-    constexpr double inputStageGain = 0.6918309709189364;
-    constexpr double outputStageGain = 4.027170343254591;
-    constexpr double inputCoreRate = 72.51191537029125;
-    constexpr double outputCoreRate = 12.610767890485436;
-    constexpr double oversamplingScale = 8.70142984443495;
-    constexpr double peakMeterScale = 5.513059569899995;
-    constexpr double gainMeterScale = 1.70595;
-    constexpr double detectorExponent = 40.0;
-    constexpr double detectorScale = 0.30740852297878796;
-    constexpr double darkConductance = 3.773584905660377e-07;
-    constexpr double limitResistance = 1300.0;
+constexpr double restGain = 0.4191711483700089;
+constexpr double inputStageGain = 0.6918309709189364;
+constexpr double outputStageGain = 4.027170343254591;
+constexpr double inputCoreRate = 72.51191537029125;
+constexpr double outputCoreRate = 12.610767890485436;
+constexpr double oversamplingScale = 8.70142984443495;
+constexpr double peakMeterScale = 5.513059569899995;
+constexpr double gainMeterScale = 1.70595;
+constexpr double detectorExponent = 40.0;
+constexpr double detectorScale = 0.30740852297878796;
+constexpr double darkConductance = 3.773584905660377e-07;
+constexpr double limitResistance = 1300.0;
 
-    constexpr double driveNumerator[4] { -1.92796116770017, 125.63707620085577, -432.42367810676507, 482.55739446528094 };
-    constexpr double driveDenominator[6] { 1.0, -3.38149166773623, 3.11562224573448, -1.39608167525496, 10.19394767319016, -7.44345300378556 };
-    constexpr double driveLower = -0.591838;
-    constexpr double driveUpper = 0.433968;
+constexpr double driveNumerator[4] { -1.92796116770017, 125.63707620085577, -432.42367810676507, 482.55739446528094 };
+constexpr double driveDenominator[6] { 1.0, -3.38149166773623, 3.11562224573448, -1.39608167525496, 10.19394767319016, -7.44345300378556 };
+constexpr double driveLower = -0.591838;
+constexpr double driveUpper = 0.433968;
 
-    double taper (const double (&table)[11], float rawValue)
-    {
-        const double v = rawValue;
-        double a = v < 0.0 ? 0.0 : v * 10.0;
-        if (v > 1.0)
-            a = 10.0;
-        const int i = static_cast<int> (a);
-        const int j = std::min (i, 9);
-        const double f = a - i;
-        return table[i] + (table[j + 1] - table[i]) * f;
-    }
+double taper (const double (&table)[11], float rawValue)
+{
+    const double v = rawValue;
+    double a = v < 0.0 ? 0.0 : v * 10.0;
+    if (v > 1.0)
+        a = 10.0;
+    const int i = static_cast<int> (a);
+    const int j = std::min (i, 9);
+    const double f = a - i;
+    return table[i] + (table[j + 1] - table[i]) * f;
+}
 
-    double firstOrder (const ReferenceDesign::Section& f, double x, double& s)
-    {
-        const double y = f.b0 * x + s;
-        s = f.b1 * x - f.a1 * y;
-        return y;
-    }
+double firstOrder (const ReferenceDesign::Section& f, double x, double& s)
+{
+    const double y = f.b0 * x + s;
+    s = f.b1 * x - f.a1 * y;
+    return y;
+}
 
-    double biquad (const ReferenceDesign::Section& f, double x, double& s1, double& s2)
-    {
-        const double y = f.b0 * x + s1;
-        s1 = f.b1 * x - f.a1 * y + s2;
-        s2 = f.b2 * x - f.a2 * y;
-        return y;
-    }
+double biquad (const ReferenceDesign::Section& f, double x, double& s1, double& s2)
+{
+    const double y = f.b0 * x + s1;
+    s1 = f.b1 * x - f.a1 * y + s2;
+    s2 = f.b2 * x - f.a2 * y;
+    return y;
+}
 
-    double clampTo (double x, double lower, double upper)
-    {
-        x = std::max (lower, x);
-        if (x > upper)
-            x = upper;
-        return x;
-    }
+double clampTo (double x, double lower, double upper)
+{
+    x = std::max (lower, x);
+    if (x > upper)
+        x = upper;
+    return x;
+}
 
-    double shape (const ReferenceDesign::Polynomial& p, double x)
-    {
-        x = clampTo (x, p.lower, p.upper);
+double shape (const ReferenceDesign::Polynomial& p, double x)
+{
+    x = clampTo (x, p.lower, p.upper);
 
-        double powers[8];
-        powers[1] = x;
-        for (int k = 2; k <= 7; ++k)
-            powers[k] = x * powers[k - 1];
+    double powers[8];
+    powers[1] = x;
+    for (int k = 2; k <= 7; ++k)
+        powers[k] = x * powers[k - 1];
 
-        double sum = p.c[0];
-        for (int k = 1; k <= 7; ++k)
-            sum = sum + p.c[k] * powers[k];
-        return sum;
-    }
+    double sum = p.c[0];
+    for (int k = 1; k <= 7; ++k)
+        sum = sum + p.c[k] * powers[k];
+    return sum;
+}
 
-    double drive (double x)
-    {
-        x = clampTo (x, driveLower, driveUpper);
+double drive (double x)
+{
+    x = clampTo (x, driveLower, driveUpper);
 
-        double powers[6];
-        powers[1] = x;
-        for (int k = 2; k <= 5; ++k)
-            powers[k] = x * powers[k - 1];
+    double powers[6];
+    powers[1] = x;
+    for (int k = 2; k <= 5; ++k)
+        powers[k] = x * powers[k - 1];
 
-        double numerator = driveNumerator[0];
-        for (int k = 1; k <= 3; ++k)
-            numerator = numerator + driveNumerator[k] * powers[k];
+    double numerator = driveNumerator[0];
+    for (int k = 1; k <= 3; ++k)
+        numerator = numerator + driveNumerator[k] * powers[k];
 
-        double denominator = driveDenominator[0];
-        for (int k = 1; k <= 5; ++k)
-            denominator = denominator + driveDenominator[k] * powers[k];
+    double denominator = driveDenominator[0];
+    for (int k = 1; k <= 5; ++k)
+        denominator = denominator + driveDenominator[k] * powers[k];
 
-        return numerator / denominator;
-    }
+    return numerator / denominator;
+}
 
-    // Saturating core ahead of a DC-blocking high-pass; returns the high-passed
-    // signal and integrates it into the core.
-    double stage (const ReferenceDesign::Section& highPass, double x, double& core, double& highPassState,
-                  double coreRate, double inverseSampleRate, double coreLeak)
-    {
-        double s = core;
-        const double squared = s * s;
-        const double driven = (1.0 - squared * squared) * x;
-        const double w = firstOrder (highPass, driven, highPassState);
-        s = ((w * inverseSampleRate) * coreRate - coreLeak * s) + s;
-        core = clampTo (s, -1.0, 1.0);
-        return w;
-    }
+// Saturating core ahead of a DC-blocking high-pass; returns the high-passed
+// signal and integrates it into the core.
+double stage (const ReferenceDesign::Section& highPass, double x, double& core, double& highPassState,
+              double coreRate, double inverseSampleRate, double coreLeak)
+{
+    double s = core;
+    const double squared = s * s;
+    const double driven = (1.0 - squared * squared) * x;
+    const double w = firstOrder (highPass, driven, highPassState);
+    s = ((w * inverseSampleRate) * coreRate - coreLeak * s) + s;
+    core = clampTo (s, -1.0, 1.0);
+    return w;
+}
 } // namespace
 
 void ReferenceModel::Ring::reset (int length)

@@ -39,8 +39,21 @@ class ReferenceModel
 {
 public:
     // Parameter indices, and the four smoothed values.
-    enum Parameter { power, gain, peakReduction, mode, vuLevel };
-    enum Smoothed { crossfadeLevel, gainLevel, peakReductionLevel, modeResistance };
+    enum Parameter
+    {
+        power,
+        gain,
+        peakReduction,
+        mode,
+        vuLevel
+    };
+    enum Smoothed
+    {
+        crossfadeLevel,
+        gainLevel,
+        peakReductionLevel,
+        modeResistance
+    };
 
     // A re-design followed by a reset, with the construction targets.
     void prepare (double sampleRate, int numChannels, const ReferenceDesign& design);

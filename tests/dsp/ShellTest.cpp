@@ -34,7 +34,12 @@ TEST (DspShell, ConstructionValues)
 
 TEST (DspShell, TapersMapRawValues)
 {
-    struct Case { int index; float raw; double target; };
+    struct Case
+    {
+        int index;
+        float raw;
+        double target;
+    };
     const Case cases[] {
         { 1, 0.235f, 0.05359999978542328 },
         { 1, 1.0f, 1.0 },
@@ -78,7 +83,11 @@ TEST (DspShell, SwitchesAndMeterSource)
     dsp.setParameter (Param::Mode, 1.0f);
     EXPECT_EQ (dsp.smoothedParams.target[Smoothed::modeResistance], 1300.0);
 
-    struct Case { float raw; int source; };
+    struct Case
+    {
+        float raw;
+        int source;
+    };
     for (const auto& c : { Case { 0.0f, 2 }, Case { 1.0f, 1 }, Case { 2.0f, 0 }, Case { 2.7f, 0 },
                            Case { 1.9f, 1 }, Case { -1.0f, 2 }, Case { 1e30f, 0 },
                            Case { std::numeric_limits<float>::quiet_NaN(), 2 } })

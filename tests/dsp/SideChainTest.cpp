@@ -9,20 +9,20 @@ namespace TKA
 
 namespace
 {
-    constexpr double dark = 3.773584905660377e-07;
+constexpr double dark = 3.773584905660377e-07;
 
-    struct NetworkRow
-    {
-        double conductance, compressGain, limitGain, limitRatio;
-    };
+struct NetworkRow
+{
+    double conductance, compressGain, limitGain, limitRatio;
+};
 
-    const NetworkRow networkTable[] {
-        { 0.0, 0.41917114837076874, 0.41522643159105366, 0.4208280711870462 },
-        { 1e-6, 0.407554366214512, 0.4034684523297304, 0.40943597911805635 },
-        { 1e-5, 0.32619399310684394, 0.32152639865196725, 0.33004381494833257 },
-        { 1e-4, 0.10886533563388384, 0.1060813856390623, 0.12130306371047869 },
-        { 1e-3, 0.01420743933691468, 0.013775561073404198, 0.031869630585197276 },
-    };
+const NetworkRow networkTable[] {
+    { 0.0, 0.41917114837076874, 0.41522643159105366, 0.4208280711870462 },
+    { 1e-6, 0.407554366214512, 0.4034684523297304, 0.40943597911805635 },
+    { 1e-5, 0.32619399310684394, 0.32152639865196725, 0.33004381494833257 },
+    { 1e-4, 0.10886533563388384, 0.1060813856390623, 0.12130306371047869 },
+    { 1e-3, 0.01420743933691468, 0.013775561073404198, 0.031869630585197276 },
+};
 } // namespace
 
 TEST (GainCell, NetworkTable)
@@ -69,7 +69,10 @@ TEST (GainCell, ReducedFormAgreesWithTheNetworkAsDrawn)
 TEST (Detector, Targets)
 {
     const double exponent = 40.0, scale = 0.30740852297878796;
-    struct Case { double drive, target; };
+    struct Case
+    {
+        double drive, target;
+    };
     for (const auto& c : { Case { 5.0, 0.0001031240709580939 }, Case { 10.0, 0.005630383498198623 },
                            Case { 20.0, 0.041603219526683034 }, Case { 40.0, 0.113089275644775 } })
     {

@@ -50,9 +50,16 @@ TEST_F (MenuFixture, MainMenuHoldsTheSubmenusSeparatorsAndCommandsInOrder)
     const auto items = itemsOf (editor.menu.buildPopupMenu());
 
     const std::vector<std::pair<int, juce::String>> expected {
-        { 0, "Knob Mode" }, { 0, "Knob Sensitivity" }, { 0, "GUI Size" }, { 0, "" },
-        { 12, "Check for Updates..." }, { 13, "Open Manual..." }, { 14, "About..." }, { 0, "" },
-        { 15, "Plugin/DAW Info..." }, { 16, "Save Preset..." },
+        { 0, "Knob Mode" },
+        { 0, "Knob Sensitivity" },
+        { 0, "GUI Size" },
+        { 0, "" },
+        { 12, "Check for Updates..." },
+        { 13, "Open Manual..." },
+        { 14, "About..." },
+        { 0, "" },
+        { 15, "Plugin/DAW Info..." },
+        { 16, "Save Preset..." },
     };
 
     ASSERT_EQ (items.size(), expected.size());
@@ -127,10 +134,17 @@ TEST_F (MenuFixture, EachSettingsChoiceAppliesItAndRewritesTheFile)
         const char* file;
     };
     const Case cases[] = {
-        { 1, 1, 3, 8, "linear|normal|m" },   { 2, 2, 3, 8, "circular|normal|m" }, { 3, 1, 3, 8, "linear|normal|m" },
-        { 4, 1, 4, 8, "linear|medium|m" },   { 5, 1, 5, 8, "linear|low|m" },      { 6, 1, 3, 6, "linear|normal|xs" },
-        { 7, 1, 3, 7, "linear|normal|s" },   { 8, 1, 3, 8, "linear|normal|m" },   { 9, 1, 3, 9, "linear|normal|l" },
-        { 10, 1, 3, 10, "linear|normal|xl" }, { 11, 1, 3, 11, "linear|normal|xxl" },
+        { 1, 1, 3, 8, "linear|normal|m" },
+        { 2, 2, 3, 8, "circular|normal|m" },
+        { 3, 1, 3, 8, "linear|normal|m" },
+        { 4, 1, 4, 8, "linear|medium|m" },
+        { 5, 1, 5, 8, "linear|low|m" },
+        { 6, 1, 3, 6, "linear|normal|xs" },
+        { 7, 1, 3, 7, "linear|normal|s" },
+        { 8, 1, 3, 8, "linear|normal|m" },
+        { 9, 1, 3, 9, "linear|normal|l" },
+        { 10, 1, 3, 10, "linear|normal|xl" },
+        { 11, 1, 3, 11, "linear|normal|xxl" },
     };
 
     for (const auto& c : cases)
@@ -229,8 +243,7 @@ TEST_F (MenuFixture, OpenManualOpensThePresentDocumentElseTheOnlineManual)
 
     // A failure to open it is not followed by the browser.
     documents.clear();
-    editor.menu.openDocument = [this] (const juce::File& f)
-    {
+    editor.menu.openDocument = [this] (const juce::File& f) {
         documents.push_back (f);
         return false;
     };

@@ -12,7 +12,6 @@
 
 #include <sys/resource.h>
 
-
 namespace juce
 {
 // The framework's own step of its message loop (its Linux messaging code).
@@ -178,13 +177,11 @@ protected:
 
     void recordOpeners (Menu& menu)
     {
-        menu.openUrl = [this] (const juce::URL& url)
-        {
+        menu.openUrl = [this] (const juce::URL& url) {
             urls.push_back (url.toString (false));
             return true;
         };
-        menu.openDocument = [this] (const juce::File& file)
-        {
+        menu.openDocument = [this] (const juce::File& file) {
             documents.push_back (file);
             return true;
         };

@@ -85,8 +85,13 @@ TEST (Meters, LevelsOutsideTheRangeAreClamped)
 {
     NeedleMeter meter ({ 0, 0, 196, 109 });
     const std::pair<double, double> cases[] = {
-        { 1.7, 1.0 }, { -0.2, 0.0 }, { 0.25, 0.25 }, { 1.0, 1.0 }, { 0.0, 0.0 },
-        { std::numeric_limits<double>::infinity(), 1.0 }, { -std::numeric_limits<double>::infinity(), 0.0 },
+        { 1.7, 1.0 },
+        { -0.2, 0.0 },
+        { 0.25, 0.25 },
+        { 1.0, 1.0 },
+        { 0.0, 0.0 },
+        { std::numeric_limits<double>::infinity(), 1.0 },
+        { -std::numeric_limits<double>::infinity(), 0.0 },
     };
 
     for (const auto& [given, stored] : cases)

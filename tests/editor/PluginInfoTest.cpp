@@ -19,8 +19,18 @@ juce::String hostHere() { return juce::PluginHostType().getHostDescription(); }
 TEST (PluginInfo, FormatNamesByWrapperType)
 {
     const std::pair<int, const char*> names[] = {
-        { 0, "Undefined" }, { 1, "VST" }, { 2, "VST3" }, { 3, "AU" }, { 4, "AUv3" }, { 5, "AAX" },
-        { 6, "Standalone" }, { 7, "Unity" }, { 8, "LV2" }, { 9, "" }, { -1, "" }, { 1000, "" },
+        { 0, "Undefined" },
+        { 1, "VST" },
+        { 2, "VST3" },
+        { 3, "AU" },
+        { 4, "AUv3" },
+        { 5, "AAX" },
+        { 6, "Standalone" },
+        { 7, "Unity" },
+        { 8, "LV2" },
+        { 9, "" },
+        { -1, "" },
+        { 1000, "" },
     };
     for (const auto& [type, name] : names)
         EXPECT_EQ (PluginInfo::formatName (type), juce::String (name)) << type;

@@ -60,9 +60,18 @@ bool press (juce::Component& window, const juce::String& buttonText)
 TEST (PresetDump, ValueTextHasAtMostSixSignificantDigits)
 {
     const std::pair<double, const char*> cases[] = {
-        { 0.0, "0" },           { 1.0, "1" },          { 0.5, "0.5" },          { 0.123456789, "0.123457" },
-        { 0.0001, "0.0001" },   { 0.00001, "1e-05" },  { (double) 0.235f, "0.235" }, { 123456.0, "123456" },
-        { 1234567.0, "1.23457e+06" }, { -0.25, "-0.25" }, { 0.1000004, "0.1" },    { 2.0 / 3.0, "0.666667" },
+        { 0.0, "0" },
+        { 1.0, "1" },
+        { 0.5, "0.5" },
+        { 0.123456789, "0.123457" },
+        { 0.0001, "0.0001" },
+        { 0.00001, "1e-05" },
+        { (double) 0.235f, "0.235" },
+        { 123456.0, "123456" },
+        { 1234567.0, "1.23457e+06" },
+        { -0.25, "-0.25" },
+        { 0.1000004, "0.1" },
+        { 2.0 / 3.0, "0.666667" },
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ (PresetDump::valueText (value), juce::String (text)) << value;
@@ -80,7 +89,7 @@ TEST_F (MenuFixture, DefaultValuesGiveTheEightLineFile)
     EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes.getData(), (int) bytes.getSize()), defaultDump);
     EXPECT_EQ (bytes.getSize(), (size_t) defaultDump.length());
     EXPECT_EQ (((const char*) bytes.getData())[0], 'P'); // no byte-order mark
-    EXPECT_EQ (scratch.numEntries(), 1);                   // no temporary left behind
+    EXPECT_EQ (scratch.numEntries(), 1);                 // no temporary left behind
     EXPECT_FALSE (settingsFolder().exists());
 }
 
@@ -166,8 +175,7 @@ TEST_F (MenuFixture, UnlistedStatesEndWithTheBlank)
     const ScratchFolder scratch;
     BaseEditor bare (*processor);
 
-    auto addChoice = [&] (const char* id, double value)
-    {
+    auto addChoice = [&] (const char* id, double value) {
         auto* slider = new juce::Slider();
         slider->setRange (-10.0, 10.0);
         slider->setValue (value, juce::dontSendNotification);
@@ -177,7 +185,7 @@ TEST_F (MenuFixture, UnlistedStatesEndWithTheBlank)
     addChoice ("Mode", 3.0);     // beyond the two choices
     addChoice ("VULevel", -1.7); // truncated toward zero
     addChoice ("VULevel", 2.9);
-    addChoice ("Gain", 1.0);     // not a choice parameter
+    addChoice ("Gain", 1.0); // not a choice parameter
 
     auto* unknown = new juce::ToggleButton();
     unknown->setComponentID ("NoSuchParameter");

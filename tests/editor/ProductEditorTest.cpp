@@ -177,8 +177,18 @@ TEST (ProductLayout, HoldsTheWindowsRectangles)
 TEST_F (ProductEditor, ChildrenFromBackToFront)
 {
     std::vector<juce::Component*> expected = {
-        &editor->about, &editor->background, &editor->bannerButton, &editor->settingsButton, &editor->aboutHotspot,
-        &lamp(), &powerSwitch(), &gainKnob(), &peakKnob(), &modeSwitch(), &needle(), &meterSwitch(),
+        &editor->about,
+        &editor->background,
+        &editor->bannerButton,
+        &editor->settingsButton,
+        &editor->aboutHotspot,
+        &lamp(),
+        &powerSwitch(),
+        &gainKnob(),
+        &peakKnob(),
+        &modeSwitch(),
+        &needle(),
+        &meterSwitch(),
     };
 
     std::vector<juce::Component*> actual (editor->getChildren().begin(), editor->getChildren().end());
@@ -535,8 +545,7 @@ TEST_F (EditorTimer, ALampLightsAtOneRepaintsOnceAndUnlightsOnNaN)
     editor.lamps.set (2, sentinel);
     processor.meterDsp.meterValues[2] = 0.0;
 
-    const auto tick = [&] (double value)
-    {
+    const auto tick = [&] (double value) {
         processor.meterDsp.meterValues[1] = value;
         const int before = requests->count;
         const int paintsBefore = lamp->paints;
@@ -619,8 +628,7 @@ TEST (EditorLifetime, OpensAndClosesWhileAudioIsProcessed)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         juce::Random random (3);

@@ -30,7 +30,8 @@ juce::String manyKeys (int count)
 
 bool isFifo (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
 }
 } // namespace
@@ -222,8 +223,8 @@ TEST_F (MenuFixture, StrangeFilesGiveTheDefaultsAtOnceAndAreKeptUntilAChoice)
     struct Case
     {
         const char* what;
-        juce::String text;     // written as the file, unless it is a FIFO or a link
-        const char* linkTo;    // a symbolic link to this instead
+        juce::String text;  // written as the file, unless it is a FIFO or a link
+        const char* linkTo; // a symbolic link to this instead
         bool fifo;
         bool replacedByAChoice = true; // false: a folder stands there, and stays
     };
@@ -323,9 +324,15 @@ TEST (SettingsNesting, CountsBracketsOutsideStringsOnly)
         bool within;
     };
     const Case cases[] = {
-        { R"({"a": "b"})", 1, true },        { R"({"a": ["b"]})", 1, false },    { R"({"a": ["b"]})", 2, true },
-        { R"({"a": "[[[["})", 1, true },     { R"({"a": "\"[[["})", 1, true },   { R"({"a": "\\", "b": [1]})", 1, false },
-        { "[[[[]]]]", 4, true },             { "[[[[[]]]]]", 4, false },         { "]]]][[[[", 4, true },
+        { R"({"a": "b"})", 1, true },
+        { R"({"a": ["b"]})", 1, false },
+        { R"({"a": ["b"]})", 2, true },
+        { R"({"a": "[[[["})", 1, true },
+        { R"({"a": "\"[[["})", 1, true },
+        { R"({"a": "\\", "b": [1]})", 1, false },
+        { "[[[[]]]]", 4, true },
+        { "[[[[[]]]]]", 4, false },
+        { "]]]][[[[", 4, true },
         { "", 0, true },
     };
     for (const auto& c : cases)

@@ -131,8 +131,7 @@ TEST (HostCodes, FourCharactersPackFirstCharacterHighest)
         const char* text;
         std::uint32_t packed;
     };
-    const Case cases[] = { { "Tkqx", 0x546b7178u }, { "Qrvl", 0x5172766cu }, { "Metr", 0x4d657472u },
-                           { "\x7f\x01\x80\xff", 0x7f0180ffu } };
+    const Case cases[] = { { "Tkqx", 0x546b7178u }, { "Qrvl", 0x5172766cu }, { "Metr", 0x4d657472u }, { "\x7f\x01\x80\xff", 0x7f0180ffu } };
 
     for (const auto& c : cases)
         EXPECT_EQ (packFourCharCode (*reinterpret_cast<const char (*)[5]> (c.text)), c.packed) << c.text;
@@ -243,10 +242,18 @@ TEST (HostInstance, SetsParametersByRawValueOrText)
         float raw;
     };
     const Case cases[] = {
-        { "Gain", "0.5", true, 0.5f },      { "Gain", "1", true, 1.0f },        { "Gain", "1.5", false, 0.0f },
-        { "Gain", "-0.1", false, 0.0f },    { "Mode", "Limit", true, 1.0f },    { "Mode", "1", true, 1.0f },
-        { "Mode", "Compress", true, 0.0f }, { "Mode", "Bogus", false, 0.0f },   { "VULevel", "Input", true, 2.0f },
-        { "Power", "Off", true, 0.0f },     { "Nope", "1", false, 0.0f },       { "Gain Reduction", "0.5", false, 0.0f },
+        { "Gain", "0.5", true, 0.5f },
+        { "Gain", "1", true, 1.0f },
+        { "Gain", "1.5", false, 0.0f },
+        { "Gain", "-0.1", false, 0.0f },
+        { "Mode", "Limit", true, 1.0f },
+        { "Mode", "1", true, 1.0f },
+        { "Mode", "Compress", true, 0.0f },
+        { "Mode", "Bogus", false, 0.0f },
+        { "VULevel", "Input", true, 2.0f },
+        { "Power", "Off", true, 0.0f },
+        { "Nope", "1", false, 0.0f },
+        { "Gain Reduction", "0.5", false, 0.0f },
         { "Gain", "nan", false, 0.0f },
     };
 
@@ -272,14 +279,30 @@ TEST (HostInstance, RawValuesAndValueTextsAreTakenApartAndStrictly)
         float raw; // the raw value it gives; -1 for refused
     };
     const Case cases[] = {
-        { "PeakRedc", "7.00", true, 0.7f },   { "PeakRedc", "7", true, 0.7f },     { "PeakRedc", "7.001", true, 0.7001f },
-        { "PeakRedc", "10.00", true, 1.0f },  { "PeakRedc", "11", true, -1.0f },   { "PeakRedc", "-1", true, -1.0f },
-        { "PeakRedc", "nan", true, -1.0f },   { "PeakRedc", "inf", true, -1.0f },  { "PeakRedc", "abc", true, -1.0f },
-        { "Mode", "Limit", true, 1.0f },      { "Mode", "1", true, -1.0f },        { "VULevel", "GainRed", true, 1.0f },
-        { "PeakRedc", "7.00", false, -1.0f }, { "PeakRedc", "0.7", false, 0.7f },  { "PeakRedc", "7e-1", false, 0.7f },
-        { "Gain", "--1", false, -1.0f },      { "Gain", "nan", false, -1.0f },     { "Gain", " 0.5", false, -1.0f },
-        { "Mode", "Limit", false, -1.0f },    { "Mode", "0.5", false, -1.0f },     { "VULevel", "2", false, 2.0f },
-        { "VULevel", "3", false, -1.0f },     { "Power", "0", false, 0.0f },      { "Mode", "limit", true, -1.0f },
+        { "PeakRedc", "7.00", true, 0.7f },
+        { "PeakRedc", "7", true, 0.7f },
+        { "PeakRedc", "7.001", true, 0.7001f },
+        { "PeakRedc", "10.00", true, 1.0f },
+        { "PeakRedc", "11", true, -1.0f },
+        { "PeakRedc", "-1", true, -1.0f },
+        { "PeakRedc", "nan", true, -1.0f },
+        { "PeakRedc", "inf", true, -1.0f },
+        { "PeakRedc", "abc", true, -1.0f },
+        { "Mode", "Limit", true, 1.0f },
+        { "Mode", "1", true, -1.0f },
+        { "VULevel", "GainRed", true, 1.0f },
+        { "PeakRedc", "7.00", false, -1.0f },
+        { "PeakRedc", "0.7", false, 0.7f },
+        { "PeakRedc", "7e-1", false, 0.7f },
+        { "Gain", "--1", false, -1.0f },
+        { "Gain", "nan", false, -1.0f },
+        { "Gain", " 0.5", false, -1.0f },
+        { "Mode", "Limit", false, -1.0f },
+        { "Mode", "0.5", false, -1.0f },
+        { "VULevel", "2", false, 2.0f },
+        { "VULevel", "3", false, -1.0f },
+        { "Power", "0", false, 0.0f },
+        { "Mode", "limit", true, -1.0f },
     };
 
     for (const auto& c : cases)

@@ -37,8 +37,7 @@ TEST (HostileWav, EverySizeIsHeldAgainstTheFile)
         const char* reason; // empty: read
     };
 
-    auto rf64 = [] (std::uint64_t claimedData)
-    {
+    auto rf64 = [] (std::uint64_t claimedData) {
         WavBytes w;
         w.header ("RF64").chunk ("ds64", ds64 (4 + 36 + 24 + 108, claimedData)).format (48000, 1).data (100, 0xffffffffu);
         return w;
@@ -177,7 +176,8 @@ TEST (HostileOutput, NothingButARegularFileIsReplaced)
     EXPECT_TRUE (emptyFolder.isDirectory());
     EXPECT_TRUE (fullFolder.getChildFile ("keep.txt").existsAsFile());
     EXPECT_TRUE (juce::File ("/dev/stdout").exists());
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (::lstat (fifo.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISFIFO (info.st_mode));
     EXPECT_TRUE (toNull.isSymbolicLink());

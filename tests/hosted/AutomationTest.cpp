@@ -82,9 +82,18 @@ TEST_P (HostedAutomation, ChoiceNamesTypeToTheirValues)
     auto plugin = instantiate (GetParam());
     ASSERT_NE (plugin, nullptr);
 
-    const struct { const char* name; const char* text; float value; } table[] = {
-        { "Power", "Off", 0.0f },      { "Power", "On", 1.0f },     { "Mode", "Compress", 0.0f },
-        { "Mode", "Limit", 1.0f },     { "VULevel", "Output", 0.0f }, { "VULevel", "GainRed", 0.5f },
+    const struct
+    {
+        const char* name;
+        const char* text;
+        float value;
+    } table[] = {
+        { "Power", "Off", 0.0f },
+        { "Power", "On", 1.0f },
+        { "Mode", "Compress", 0.0f },
+        { "Mode", "Limit", 1.0f },
+        { "VULevel", "Output", 0.0f },
+        { "VULevel", "GainRed", 0.5f },
         { "VULevel", "Input", 1.0f },
     };
 

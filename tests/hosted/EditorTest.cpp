@@ -16,13 +16,12 @@ struct AudioRunner
 {
     explicit AudioRunner (juce::AudioPluginInstance& p)
         : plugin (p), buffer (2, 256),
-          thread ([this]
-                  {
-                      processStream (plugin, buffer, position);
-                      const auto check = checkBuffer (buffer);
-                      bad += check.nonFinite + check.subnormal;
-                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                  })
+          thread ([this] {
+              processStream (plugin, buffer, position);
+              const auto check = checkBuffer (buffer);
+              bad += check.nonFinite + check.subnormal;
+              std::this_thread::sleep_for (std::chrono::milliseconds (1));
+          })
     {
     }
 

@@ -309,14 +309,13 @@ void processStream (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>&
 }
 
 LoopThread::LoopThread (std::function<void()> body)
-    : thread ([this, body = std::move (body)]
-              {
-                  while (running.load())
-                  {
-                      body();
-                      ++count;
-                  }
-              })
+    : thread ([this, body = std::move (body)] {
+          while (running.load())
+          {
+              body();
+              ++count;
+          }
+      })
 {
 }
 

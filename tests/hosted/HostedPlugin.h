@@ -122,5 +122,4 @@ private:
 // Processes one block of the stream at position through the plug-in, in place.
 void processStream (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, std::int64_t& position);
 
-
 } // namespace TKA::test

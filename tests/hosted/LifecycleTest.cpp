@@ -35,8 +35,7 @@ TEST_P (HostedLifecycle, PrepareProcessReleaseCycles)
     auto plugin = instantiate (GetParam(), 44100.0, 512);
     ASSERT_NE (plugin, nullptr);
 
-    const std::pair<double, int> configs[] = { { 44100.0, 512 }, { 96000.0, 64 }, { 48000.0, 1024 },
-                                               { 192000.0, 256 }, { 44100.0, 512 }, { 88200.0, 17 } };
+    const std::pair<double, int> configs[] = { { 44100.0, 512 }, { 96000.0, 64 }, { 48000.0, 1024 }, { 192000.0, 256 }, { 44100.0, 512 }, { 88200.0, 17 } };
 
     for (const auto& [rate, blockSize] : configs)
     {

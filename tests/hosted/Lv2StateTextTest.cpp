@@ -67,7 +67,11 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
 void apply (juce::AudioPluginInstance& plugin, const Values& v)
 {
     const std::pair<const char*, float> settings[] {
-        { "Power", v.power }, { "Gain", v.gain }, { "PeakRedc", v.peakRedc }, { "Mode", v.mode }, { "VULevel", v.vuLevel },
+        { "Power", v.power },
+        { "Gain", v.gain },
+        { "PeakRedc", v.peakRedc },
+        { "Mode", v.mode },
+        { "VULevel", v.vuLevel },
     };
 
     for (const auto& [name, value] : settings)
@@ -80,7 +84,11 @@ void apply (juce::AudioPluginInstance& plugin, const Values& v)
 bool holds (juce::AudioPluginInstance& plugin, const Values& v)
 {
     const std::pair<const char*, float> settings[] {
-        { "Power", v.power }, { "Gain", v.gain }, { "PeakRedc", v.peakRedc }, { "Mode", v.mode }, { "VULevel", v.vuLevel },
+        { "Power", v.power },
+        { "Gain", v.gain },
+        { "PeakRedc", v.peakRedc },
+        { "Mode", v.mode },
+        { "VULevel", v.vuLevel },
     };
 
     for (const auto& [name, value] : settings)

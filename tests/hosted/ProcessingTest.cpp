@@ -27,20 +27,20 @@ void runNoiseThenSilence (juce::AudioPluginInstance& plugin, int numChannels, in
     BlockCheck total;
     double noisePeak = 0.0;
 
-    processInBlocks (plugin, numChannels, blockSize, noiseSamples,
+    processInBlocks (
+        plugin, numChannels, blockSize, noiseSamples,
         [&] (juce::AudioBuffer<float>& b) { fillStream (b, position); position += b.getNumSamples(); },
-        [&] (const juce::AudioBuffer<float>& b)
-        {
+        [&] (const juce::AudioBuffer<float>& b) {
             const auto c = checkBuffer (b);
             total.nonFinite += c.nonFinite;
             total.subnormal += c.subnormal;
             noisePeak = std::max (noisePeak, c.peak);
         });
 
-    processInBlocks (plugin, numChannels, blockSize, silenceSamples,
+    processInBlocks (
+        plugin, numChannels, blockSize, silenceSamples,
         [&] (juce::AudioBuffer<float>& b) { b.clear(); },
-        [&] (const juce::AudioBuffer<float>& b)
-        {
+        [&] (const juce::AudioBuffer<float>& b) {
             const auto c = checkBuffer (b);
             total.nonFinite += c.nonFinite;
             total.subnormal += c.subnormal;
@@ -54,9 +54,9 @@ void runNoiseThenSilence (juce::AudioPluginInstance& plugin, int numChannels, in
 
 // The framework's LV2 wrapper describes the default (stereo) ports only, so
 // an LV2 host has no mono layout to ask for.
-#define SKIP_LV2_MONO(format, numChannels)                                                        \
-    if ((format) == Format::lv2 && (numChannels) == 1)                                            \
-        GTEST_SKIP() << "the LV2 bundle declares stereo ports only"
+#define SKIP_LV2_MONO(format, numChannels)          \
+ if ((format) == Format::lv2 && (numChannels) == 1) \
+ GTEST_SKIP() << "the LV2 bundle declares stereo ports only"
 
 TEST_P (HostedProcessing, EveryBlockSizeStaysFiniteAndNormalWithLatency32)
 {

@@ -127,8 +127,10 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
 
             const auto report = guardedCall ([&] { plugin->processBlock (buffer, midi); });
             const auto ours = report.countsOf (isPlugin);
-            EXPECT_EQ (ours.allocations, expected.allocations) << "block " << block << "\n" << report.describeAll();
-            EXPECT_EQ (ours.deallocations, expected.deallocations) << "block " << block << "\n" << report.describeAll();
+            EXPECT_EQ (ours.allocations, expected.allocations) << "block " << block << "\n"
+                                                               << report.describeAll();
+            EXPECT_EQ (ours.deallocations, expected.deallocations) << "block " << block << "\n"
+                                                                   << report.describeAll();
 
             // Locks: none taken by our own code. The framework takes its own
             // uncontended ones in the plug-in (the wrapper's callback lock,
@@ -136,11 +138,12 @@ TEST_P (HostedRealTime, ProcessingAllocatesNothingOfOurs)
             // reported, the VST3 controller's) and in the host; those are
             // counted, not ours.
             const auto ourLocks = report.countsOfOurCode().locks;
-            EXPECT_EQ (ourLocks, 0) << "block " << block << "\n" << report.describeAll();
+            EXPECT_EQ (ourLocks, 0) << "block " << block << "\n"
+                                    << report.describeAll();
             pluginLocks += ours.locks;
 
             const bool failed = ours.allocations != expected.allocations
-                                || ours.deallocations != expected.deallocations || ourLocks != 0;
+                             || ours.deallocations != expected.deallocations || ourLocks != 0;
             if (failed && ++failures > 3)
                 return;
         }

@@ -15,18 +15,24 @@ class HostedState : public ::testing::TestWithParam<Format>
 struct Setting
 {
     const char* name;
-    float value;       // normalised
-    const char* text;  // as the VST3 host shows it
+    float value;      // normalised
+    const char* text; // as the VST3 host shows it
 };
 
 const Setting moved[] {
-    { "Power", 0.0f, "Off" }, { "Gain", 0.5f, "5.00" }, { "PeakRedc", 0.37f, "3.70" },
-    { "Mode", 1.0f, "Limit" }, { "VULevel", 1.0f, "Input" },
+    { "Power", 0.0f, "Off" },
+    { "Gain", 0.5f, "5.00" },
+    { "PeakRedc", 0.37f, "3.70" },
+    { "Mode", 1.0f, "Limit" },
+    { "VULevel", 1.0f, "Input" },
 };
 
 const Setting other[] {
-    { "Power", 1.0f, "On" }, { "Gain", 0.9f, "9.00" }, { "PeakRedc", 0.05f, "0.50" },
-    { "Mode", 0.0f, "Compress" }, { "VULevel", 0.0f, "Output" },
+    { "Power", 1.0f, "On" },
+    { "Gain", 0.9f, "9.00" },
+    { "PeakRedc", 0.05f, "0.50" },
+    { "Mode", 0.0f, "Compress" },
+    { "VULevel", 0.0f, "Output" },
 };
 
 // The hosts exchange parameter values with the plug-in around blocks: the
@@ -120,8 +126,11 @@ TEST_P (HostedState, DefaultStateRestoresDefaults)
     restoreAndSettle (*plugin, saved);
 
     const Setting defaults[] {
-        { "Power", 1.0f, "On" }, { "Gain", 0.235f, "2.35" }, { "PeakRedc", 0.0f, "0.00" },
-        { "Mode", 0.0f, "Compress" }, { "VULevel", 0.5f, "GainRed" },
+        { "Power", 1.0f, "On" },
+        { "Gain", 0.235f, "2.35" },
+        { "PeakRedc", 0.0f, "0.00" },
+        { "Mode", 0.0f, "Compress" },
+        { "VULevel", 0.5f, "GainRed" },
     };
     expectSettings (*plugin, defaults, GetParam());
 }
@@ -159,8 +168,12 @@ TEST (HostedStateVst3, ComponentChunkHoldsThePluginsBlock)
     EXPECT_EQ (xml->getNumChildElements(), 6);
 
     const std::pair<const char*, const char*> values[] {
-        { "Gain", "0.5" }, { "Gain Reduction", nullptr }, { "Mode", "1.0" }, { "PeakRedc", "0.3700000047683716" },
-        { "Power", "0.0" }, { "VULevel", "2.0" },
+        { "Gain", "0.5" },
+        { "Gain Reduction", nullptr },
+        { "Mode", "1.0" },
+        { "PeakRedc", "0.3700000047683716" },
+        { "Power", "0.0" },
+        { "VULevel", "2.0" },
     };
 
     int i = 0;

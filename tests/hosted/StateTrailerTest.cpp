@@ -95,7 +95,11 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
 void apply (juce::AudioPluginInstance& plugin, const Values& v, bool bypassed)
 {
     const std::pair<const char*, float> settings[] {
-        { "Power", v.power }, { "Gain", v.gain }, { "PeakRedc", v.peakRedc }, { "Mode", v.mode }, { "VULevel", v.vuLevel },
+        { "Power", v.power },
+        { "Gain", v.gain },
+        { "PeakRedc", v.peakRedc },
+        { "Mode", v.mode },
+        { "VULevel", v.vuLevel },
     };
 
     for (const auto& [name, value] : settings)
@@ -111,7 +115,11 @@ void apply (juce::AudioPluginInstance& plugin, const Values& v, bool bypassed)
 bool holds (juce::AudioPluginInstance& plugin, const Values& v)
 {
     const std::pair<const char*, float> settings[] {
-        { "Power", v.power }, { "Gain", v.gain }, { "PeakRedc", v.peakRedc }, { "Mode", v.mode }, { "VULevel", v.vuLevel },
+        { "Power", v.power },
+        { "Gain", v.gain },
+        { "PeakRedc", v.peakRedc },
+        { "Mode", v.mode },
+        { "VULevel", v.vuLevel },
     };
 
     for (const auto& [name, value] : settings)

@@ -16,12 +16,11 @@ struct AudioRunner
 {
     explicit AudioRunner (juce::AudioPluginInstance& p, int blockSize = 64)
         : plugin (p), buffer (2, blockSize),
-          thread ([this]
-                  {
-                      processStream (plugin, buffer, position);
-                      const auto check = checkBuffer (buffer);
-                      bad += check.nonFinite + check.subnormal;
-                  })
+          thread ([this] {
+              processStream (plugin, buffer, position);
+              const auto check = checkBuffer (buffer);
+              bad += check.nonFinite + check.subnormal;
+          })
     {
     }
 
@@ -47,10 +46,8 @@ TEST_P (HostedThreads, ParametersFromTwoThreadsWhileProcessing)
 
     AudioRunner audio (*plugin);
 
-    auto automate = [&params] (unsigned seed)
-    {
-        return [&params, random = std::mt19937 (seed)]() mutable
-        {
+    auto automate = [&params] (unsigned seed) {
+        return [&params, random = std::mt19937 (seed)]() mutable {
             std::uniform_real_distribution<float> unit (0.0f, 1.0f);
             auto* p = params[(int) (random() % (unsigned) params.size())];
             p->beginChangeGesture();

@@ -87,8 +87,14 @@ TEST (HostedTypedValue, NumbersStillReadOnTheDisplayScale)
     ASSERT_NE (gain, nullptr);
 
     const std::pair<const char*, float> rows[] {
-        { "5.00", 0.5f }, { "7.5 dB", 0.75f }, { "abc", 0.0f }, { "12", 1.0f },
-        { "-3", 0.0f }, { "1e39", 1.0f }, { "1e999", 1.0f }, { "-1e999", 0.0f },
+        { "5.00", 0.5f },
+        { "7.5 dB", 0.75f },
+        { "abc", 0.0f },
+        { "12", 1.0f },
+        { "-3", 0.0f },
+        { "1e39", 1.0f },
+        { "1e999", 1.0f },
+        { "-1e999", 0.0f },
     };
 
     for (const auto& [typed, expected] : rows)

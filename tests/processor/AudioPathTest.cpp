@@ -680,10 +680,12 @@ TEST (AudioPathAudio, MidiPassesThroughUntouched)
 void expectNothingOfOurs (const GuardReport& report, const char* what)
 {
     EXPECT_EQ (report.counts.total(), 0) << what << ": " << report.counts.allocations << " allocations, "
-                                         << report.counts.deallocations << " frees\n" << report.describeAll();
+                                         << report.counts.deallocations << " frees\n"
+                                         << report.describeAll();
     if (countsLocks())
     {
-        EXPECT_EQ (report.countsOfOurCode().locks, 0) << what << "\n" << report.describeAll();
+        EXPECT_EQ (report.countsOfOurCode().locks, 0) << what << "\n"
+                                                      << report.describeAll();
     }
 }
 

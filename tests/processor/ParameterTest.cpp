@@ -12,7 +12,7 @@ struct Expected
 {
     const char* id;
     bool isChoice;
-    float end;          // range end; every range starts at 0
+    float end; // range end; every range starts at 0
     float defaultRaw;
     float defaultNormalised;
     const char* defaultText; // null: the framework's own float text
@@ -208,9 +208,17 @@ TEST (ParameterText, ProductRangeShowsHundredthsOfTen)
     auto& param = parameter (probe, "Product");
 
     const std::pair<float, const char*> rows[] {
-        { 0.0f, "0.00" },   { 0.235f, "2.35" }, { 0.5f, "5.00" },  { 1.0f, "10.00" },
-        { 0.0125f, "0.13" }, { 0.0005f, "0.01" }, { 0.0004f, "0.00" }, { 0.001f, "0.01" },
-        { 0.9999f, "10.00" }, { 0.6f, "6.00" },  { 0.88f, "8.80" },
+        { 0.0f, "0.00" },
+        { 0.235f, "2.35" },
+        { 0.5f, "5.00" },
+        { 1.0f, "10.00" },
+        { 0.0125f, "0.13" },
+        { 0.0005f, "0.01" },
+        { 0.0004f, "0.00" },
+        { 0.001f, "0.01" },
+        { 0.9999f, "10.00" },
+        { 0.6f, "6.00" },
+        { 0.88f, "8.80" },
     };
 
     for (const auto& [value, expected] : rows)
@@ -229,15 +237,15 @@ TEST (ParameterText, OtherRangesKeepFiveCharactersAndAppendTheLabel)
     };
 
     const Row rows[] {
-        { "Symmetric", 0.0f, "-10.0" },       // "-10.00" cut to five characters
+        { "Symmetric", 0.0f, "-10.0" }, // "-10.00" cut to five characters
         { "Symmetric", 1.0f, "10.00" },
         { "Symmetric", 0.5f, "0.00" },
-        { "Symmetric", 0.49975f, "-0.01" },   // -0.005 in display units rounds away from zero
-        { "Thousand", 1.0f, "1000." },        // the hundredths cut away
+        { "Symmetric", 0.49975f, "-0.01" }, // -0.005 in display units rounds away from zero
+        { "Thousand", 1.0f, "1000." },      // the hundredths cut away
         { "Thousand", 0.5f, "500.0" },
         { "SmallNegative", 0.5f, "-0.05" },
         { "SmallNegative", 0.0f, "-0.10" },
-        { "Labelled", 0.5f, "5.00dB" },       // no blank before the label
+        { "Labelled", 0.5f, "5.00dB" }, // no blank before the label
         { "Labelled", 1.0f, "10.00dB" },
     };
 
@@ -273,9 +281,9 @@ TEST (ParameterText, TypedTextReadsTheLeadingNumber)
         { "2.35", twoPointThreeFive },
         { "10.00", 1.0f },
         { "5", 0.5f },
-        { "12", 1.0f },   // 1.2, limited
+        { "12", 1.0f }, // 1.2, limited
         { "11", 1.0f },
-        { "-3", 0.0f },   // -0.3, limited
+        { "-3", 0.0f }, // -0.3, limited
         { "abc", 0.0f },
         { "  7.5 dB", 0.75f },
         { "2.5e-1xyz", 0.025f },
@@ -339,7 +347,11 @@ TEST (ParameterText, NotANumberAndInfinityWordsReadAsText)
 
     // Numbers too large for a float are still numbers, limited to the range.
     const std::pair<const char*, float> numbers[] {
-        { "1e39", 1.0f }, { "1e999", 1.0f }, { "-1e39", 0.0f }, { "-1e999", 0.0f }, { "9", 0.9f },
+        { "1e39", 1.0f },
+        { "1e999", 1.0f },
+        { "-1e39", 0.0f },
+        { "-1e999", 0.0f },
+        { "9", 0.9f },
     };
 
     for (const auto& [typed, expected] : numbers)

@@ -223,7 +223,12 @@ inline void automate (BaseProcessor& p, const juce::String& id, float normalised
 // What the host wrapper's listener receives, in order.
 struct HostNotifications : juce::AudioProcessorListener
 {
-    enum Kind { begin, change, end };
+    enum Kind
+    {
+        begin,
+        change,
+        end
+    };
 
     struct Item
     {

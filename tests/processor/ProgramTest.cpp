@@ -100,9 +100,17 @@ TEST (ProgramTable, NamesAreLimitedToTheTable)
     ASSERT_NE (p, nullptr);
 
     const std::pair<int, const char*> rows[] {
-        { 0, "Default" }, { -1, "Default" }, { -100, "Default" }, { 1, "Bassdrum" }, { 3, "Toms" },
-        { 5, "GentleCompression" }, { 6, "Squished" }, { 7, "Squished" }, { 100, "Squished" },
-        { std::numeric_limits<int>::min(), "Default" }, { std::numeric_limits<int>::max(), "Squished" },
+        { 0, "Default" },
+        { -1, "Default" },
+        { -100, "Default" },
+        { 1, "Bassdrum" },
+        { 3, "Toms" },
+        { 5, "GentleCompression" },
+        { 6, "Squished" },
+        { 7, "Squished" },
+        { 100, "Squished" },
+        { std::numeric_limits<int>::min(), "Default" },
+        { std::numeric_limits<int>::max(), "Squished" },
     };
 
     for (const auto& [index, name] : rows)

@@ -2,7 +2,6 @@
 
 #include "processor/QuorvelProcessor.h"
 
-
 TEST (Smoke, FactoryBuildsAProcessor)
 {
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());

@@ -48,8 +48,13 @@ TEST (StateSave, ValueTextsOfTypicalFloats)
     auto p = makeProcessor();
 
     const std::pair<float, const char*> rows[] {
-        { 0.0f, "0.0" }, { 1.0f, "1.0" }, { 0.5f, "0.5" }, { 0.235f, "0.2349999994039536" },
-        { 0.45f, "0.449999988079071" }, { 0.0001f, "0.00009999999747378752" }, { 0.000001f, "9.999999974752427e-7" },
+        { 0.0f, "0.0" },
+        { 1.0f, "1.0" },
+        { 0.5f, "0.5" },
+        { 0.235f, "0.2349999994039536" },
+        { 0.45f, "0.449999988079071" },
+        { 0.0001f, "0.00009999999747378752" },
+        { 0.000001f, "9.999999974752427e-7" },
     };
 
     for (const auto& [value, expected] : rows)
@@ -88,7 +93,7 @@ TEST (StateRestore, RefusedBlocksChangeNothing)
 {
     // Blocks that would move every control if they were read.
     const auto loud = param ("Gain", "0.9") + param ("Mode", "1.0") + param ("PeakRedc", "0.1") + param ("Power", "1.0")
-                      + param ("VULevel", "0.0");
+                    + param ("VULevel", "0.0");
     const auto good = blockWithChildren (loud);
 
     auto withByte = [] (std::string bytes, size_t at, char value) { bytes[at] = value; return bytes; };
@@ -201,7 +206,7 @@ TEST (StateRestore, ChildrenStandInTheOrderOfTheRestoredBlock)
 {
     auto p = makeProcessor();
     const auto children = param ("VULevel", "0.0") + param ("Power", "0.0") + param ("PeakRedc", "0.5") + param ("Mode", "1.0")
-                          + param ("Gain Reduction", "0.0") + param ("Gain", "0.5");
+                        + param ("Gain Reduction", "0.0") + param ("Gain", "0.5");
     restore (*p, blockWithChildren (children));
 
     EXPECT_EQ (textOf (save (*p)), "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK>" + children + "</OK>");
@@ -215,14 +220,14 @@ TEST (StateRestore, ValuesAreReadAsNumbersAndLimited)
         const char* value;
         float expectedRaw;
     } rows[] {
-        { "Gain", "abc", 0.0f },      // not a number reads as 0
-        { "Gain", "0.5 dB", 0.5f },   // the leading number
-        { "Gain", "5.0", 1.0f },      // limited to the range
+        { "Gain", "abc", 0.0f },    // not a number reads as 0
+        { "Gain", "0.5 dB", 0.5f }, // the leading number
+        { "Gain", "5.0", 1.0f },    // limited to the range
         { "Gain", "-2", 0.0f },
         { "Gain", "inf", 1.0f },
         { "Gain", "nan", 0.0f },
         { "VULevel", "7", 2.0f },
-        { "VULevel", "0.4", 0.0f },   // nearest choice
+        { "VULevel", "0.4", 0.0f }, // nearest choice
         { "VULevel", "1.6", 2.0f },
         { "Power", "-1", 0.0f },
         { "Gain Reduction", "0.75", 0.75f },
@@ -246,8 +251,7 @@ TEST (StateRestore, ValuesAreReadAsNumbersAndLimited)
 
 TEST (StateRestore, BrokenUtf8IsRefusedAndWellFormedUtf8Kept)
 {
-    const auto bytesOf = [] (const std::string& junk)
-    { return blockWithChildren ("<PARAM id=\"Gain\" value=\"0.4\" note=\"" + junk + "\"/>"); };
+    const auto bytesOf = [] (const std::string& junk) { return blockWithChildren ("<PARAM id=\"Gain\" value=\"0.4\" note=\"" + junk + "\"/>"); };
 
     // The framework's reader would step over these by their lead bytes.
     for (const std::string junk : { "\xff", "\xc3", "\xe2\x82", "\x80", "\xf8\x88\x80\x80\x80", "\xf4\x90\x80\x80" })
@@ -283,7 +287,7 @@ TEST (StateRestore, MissingChildKeepsTheValueAndTheNextSaveCarriesIt)
     parameter (*p, "Mode").setValueNotifyingHost (1.0f);
 
     const auto withoutMode = param ("Gain", "0.5") + param ("Gain Reduction", "0.0") + param ("PeakRedc", "0.0")
-                             + param ("Power", "1.0") + param ("VULevel", "1.0");
+                           + param ("Power", "1.0") + param ("VULevel", "1.0");
     restore (*p, blockWithChildren (withoutMode));
 
     EXPECT_EQ (text (*p, "Mode"), "Limit");

@@ -72,16 +72,18 @@ public:
 std::string describe (const std::string& bytes)
 {
     return std::to_string (bytes.size()) + " bytes: "
-           + juce::String::toHexString (bytes.data(), juce::jmin ((int) bytes.size(), 48)).toStdString();
+         + juce::String::toHexString (bytes.data(), juce::jmin ((int) bytes.size(), 48)).toStdString();
 }
 
 // Pieces that steer the reader into its less travelled paths.
+// clang-format off
 const char* const tokens[] {
     "<", ">", "</", "/>", "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "\"", "'", "=", "&", ";", "&amp;", "&lt;",
     "&#60;", "&#x3c;", "&#99999999999;", "&#x7fffffff;", "&#;", "&unknown;", "&<a>;", "<!DOCTYPE", "<!doctype",
     "<PARAM id=\"Gain\" value=\"0.9\"/>", "<PARAM id=\"Mode\"/>", "<PARAM id=\"VULevel\" value=\"nan\"/>",
     "base64:value=\"AAAA\"", "\xc0\xbc", "\xe0\x80\xbc", "\xc3\xa9", "\xff", "\x80", " ", "\t\r\n", std::string (1, '\0').c_str(),
 };
+// clang-format on
 
 void mutate (std::string& bytes, std::mt19937& random)
 {
@@ -202,8 +204,7 @@ TEST (StateFuzz, HostileBlocksAreRefusedOrReadSafely)
     Restorer restorer;
     const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
-    auto repeat = [] (const std::string& s, int n)
-    {
+    auto repeat = [] (const std::string& s, int n) {
         std::string out;
         out.reserve (s.size() * (size_t) n);
         for (int i = 0; i < n; ++i)
@@ -211,8 +212,7 @@ TEST (StateFuzz, HostileBlocksAreRefusedOrReadSafely)
         return out;
     };
 
-    auto nested = [&] (int depth, const std::string& open, const std::string& close)
-    { return block (header + "<OK>" + param ("Gain", "0.9") + repeat (open, depth) + repeat (close, depth) + "</OK>"); };
+    auto nested = [&] (int depth, const std::string& open, const std::string& close) { return block (header + "<OK>" + param ("Gain", "0.9") + repeat (open, depth) + repeat (close, depth) + "</OK>"); };
 
     const std::string giant (1 << 20, '7');
 
@@ -227,7 +227,10 @@ TEST (StateFuzz, HostileBlocksAreRefusedOrReadSafely)
         { "nested 100000", nested (100000, "<a>", "</a>"), 0 },
         { "nested, never closed", nested (100000, "<a>", ""), 0 },
         { "nested with blanks", nested (100000, "< a >", ""), 0 },
-        { "nested by over-long '<'", nested (100000, "\xc0\xbc" "a>", ""), 0 },
+        { "nested by over-long '<'", nested (100000, "\xc0\xbc"
+                                                     "a>",
+                                             ""),
+          0 },
         { "a run of '<'", block (header + "<OK>" + std::string (1 << 20, '<')), 0 },
         { "many closings", block (header + "<OK>" + repeat ("</a>", 100000) + "</OK>"), -1 },
         { "many comments", block (header + "<OK>" + repeat ("<!-- c -->", 100000) + param ("Gain", "0.9") + "</OK>"), 1 },
@@ -248,8 +251,9 @@ TEST (StateFuzz, HostileBlocksAreRefusedOrReadSafely)
         // Document types: their entities expand without bound.
         { "doctype with nested entities", block (header + "<!DOCTYPE OK [<!ENTITY a \"&a;&a;\">]><OK>&a;</OK>"), 0 },
         { "doctype laughs", block (header + "<!DOCTYPE OK [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
-                                   "<OK x=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"/>"), 0 },
+                                            "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                                            "<OK x=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"/>"),
+          0 },
         { "doctype without entities", block (header + "<!DOCTYPE OK><OK/>"), 0 },
 
         // Odd but well-formed pieces.
@@ -263,9 +267,7 @@ TEST (StateFuzz, HostileBlocksAreRefusedOrReadSafely)
         { "trailing junk after the root", block (header + "<OK>" + param ("Gain", "0.9") + "</OK><junk"), 1 },
         { "empty root", block (header + "<OK/>"), 1 },
         { "children in the declaration", block ("<?xml " + param ("Gain", "0.9") + "?><OK/>"), 1 },
-        { "values out of every range", blockWithChildren (param ("Gain", "1e300") + param ("PeakRedc", "-1e300") + param ("Mode", "nan")
-                                                          + param ("VULevel", "-nan") + param ("Power", "inf")
-                                                          + param ("Gain Reduction", "1e-320")), 1 },
+        { "values out of every range", blockWithChildren (param ("Gain", "1e300") + param ("PeakRedc", "-1e300") + param ("Mode", "nan") + param ("VULevel", "-nan") + param ("Power", "inf") + param ("Gain Reduction", "1e-320")), 1 },
         { "text that is all zero bytes", block (std::string (300, '\0')), 0 },
         { "non-UTF-8 everywhere", block (header + "<OK\xff><PARAM id=\"Gain\xfe\"/></OK>"), 0 },
     };

@@ -162,7 +162,13 @@ TEST (ResourceCatalogue, ANameThatOnlySharesTheHashFindsNothing)
 
 TEST (ResourceCatalogue, DataSymbolsMatchTheLookups)
 {
-    struct Symbol { Lookup lookup; const char* name; const char* data; int size; };
+    struct Symbol
+    {
+        Lookup lookup;
+        const char* name;
+        const char* data;
+        int size;
+    };
     const Symbol symbols[] = {
         { SharedResources::getNamedResource, "source_sans_pro_otf", SharedResources::source_sans_pro_otf, SharedResources::source_sans_pro_otfSize },
         { ProductResources::getNamedResource, "About_png", ProductResources::About_png, ProductResources::About_pngSize },
@@ -198,7 +204,12 @@ TEST (ResourceCatalogue, FontIsSourceSansProRegularInOpenTypeWithCffOutlines)
 // Every image against the catalogue: pixel size, frame layout, transparency.
 namespace
 {
-enum class Alpha { opaque, transparentCorners, any };
+enum class Alpha
+{
+    opaque,
+    transparentCorners,
+    any
+};
 
 struct ImageEntry
 {

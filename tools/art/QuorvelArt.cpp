@@ -26,7 +26,7 @@ constexpr float pi = MathConstants<float>::pi;
 // Palette
 const Colour panelHigh (0xff3a4047);
 const Colour panelLow (0xff272b30);
-const Colour ink (0xffebe5d6);     // lettering on the panel
+const Colour ink (0xffebe5d6); // lettering on the panel
 const Colour inkDim (0xffa9a498);
 const Colour copper (0xffc58d55);
 const Colour copperDark (0xff7d5532);
@@ -216,39 +216,39 @@ Image makeStrip (int w, int h, int numFrames, std::function<void (Graphics&, int
 // Geometry shared by the background and the control art (logical coordinates).
 namespace Layout
 {
-    const auto powerLamp = TKA::Layout::powerLamp.toFloat();
-    const auto powerSwitch = TKA::Layout::powerSwitch.toFloat();
-    const auto gainKnob = TKA::Layout::gainKnob.toFloat();
-    const auto peakKnob = TKA::Layout::peakReductionKnob.toFloat();
-    const auto modeSwitch = TKA::Layout::modeSwitch.toFloat();
-    const auto meter = TKA::Layout::needleMeter.toFloat();
-    const auto sourceSwitch = TKA::Layout::meterSourceSwitch.toFloat();
-    const auto badge = TKA::Layout::aboutHotspot.toFloat();
+const auto powerLamp = TKA::Layout::powerLamp.toFloat();
+const auto powerSwitch = TKA::Layout::powerSwitch.toFloat();
+const auto gainKnob = TKA::Layout::gainKnob.toFloat();
+const auto peakKnob = TKA::Layout::peakReductionKnob.toFloat();
+const auto modeSwitch = TKA::Layout::modeSwitch.toFloat();
+const auto meter = TKA::Layout::needleMeter.toFloat();
+const auto sourceSwitch = TKA::Layout::meterSourceSwitch.toFloat();
+const auto badge = TKA::Layout::aboutHotspot.toFloat();
 
-    // Where the needle meter turns its needle: half a pixel in from its centre
-    // column and bottom row, then the configured offsets.
-    const Point<float> pivot (meter.getCentreX() + 0.5f + TKA::Layout::needlePivotOffsetX,
-                              meter.getBottom() + 0.5f + TKA::Layout::needlePivotOffsetY);
+// Where the needle meter turns its needle: half a pixel in from its centre
+// column and bottom row, then the configured offsets.
+const Point<float> pivot (meter.getCentreX() + 0.5f + TKA::Layout::needlePivotOffsetX,
+                          meter.getBottom() + 0.5f + TKA::Layout::needlePivotOffsetY);
 
-    // Each switch's escutcheon plate, in the frame's own coordinates. The plates
-    // sit left of their frames' centres so that every legend fits on the plate's
-    // right, level with the lever position it names.
-    constexpr float plateWidth = 26.0f, plateHeight = 60.0f;
-    constexpr float plateCentreY = 65.0f;
-    constexpr float leverReach = 33.0f;      // from the bushing to the ball's centre
-    constexpr float legendGap = 4.0f;        // from the plate's edge to its legends
-    constexpr float powerPlateX = 26.0f;
-    constexpr float modePlateX = 22.0f;
-    constexpr float sourcePlateX = 46.0f;
+// Each switch's escutcheon plate, in the frame's own coordinates. The plates
+// sit left of their frames' centres so that every legend fits on the plate's
+// right, level with the lever position it names.
+constexpr float plateWidth = 26.0f, plateHeight = 60.0f;
+constexpr float plateCentreY = 65.0f;
+constexpr float leverReach = 33.0f; // from the bushing to the ball's centre
+constexpr float legendGap = 4.0f;   // from the plate's edge to its legends
+constexpr float powerPlateX = 26.0f;
+constexpr float modePlateX = 22.0f;
+constexpr float sourcePlateX = 46.0f;
 
-    constexpr float knobSkirt = 49.0f;      // knob radius
-    constexpr float knobTickInner = 54.0f;
-    constexpr float knobTickOuter = 59.0f;
-    constexpr float knobNumbers = 67.0f;
-    constexpr float titleBaseline = 219.0f; // control names
-    constexpr float meterSweep = TKA::Layout::needleSweepDegrees;
-    constexpr float meterZero = 0.715f;     // needle level of 0 VU (the gain meter at rest)
-}
+constexpr float knobSkirt = 49.0f; // knob radius
+constexpr float knobTickInner = 54.0f;
+constexpr float knobTickOuter = 59.0f;
+constexpr float knobNumbers = 67.0f;
+constexpr float titleBaseline = 219.0f; // control names
+constexpr float meterSweep = TKA::Layout::needleSweepDegrees;
+constexpr float meterZero = 0.715f; // needle level of 0 VU (the gain meter at rest)
+} // namespace Layout
 
 float knobAngle (float proportion)
 {
@@ -476,12 +476,32 @@ void drawMeterWindow (Graphics& g)
             g.strokePath (arc, PathStrokeType (0.9f));
         }
 
-        struct Mark { float dB; const char* text; bool major; };
+        struct Mark
+        {
+            float dB;
+            const char* text;
+            bool major;
+        };
         const Mark marks[] = {
-            { -20, "20", true }, { -15, "", false }, { -10, "10", true }, { -8, "", false }, { -7, "7", true },
-            { -6, "", false }, { -5, "5", true }, { -4, "", false }, { -3, "3", true }, { -2, "2", true },
-            { -1, "1", true }, { -0.5f, "", false }, { 0, "0", true }, { 0.5f, "", false }, { 1, "1", true },
-            { 1.5f, "", false }, { 2, "2", true }, { 2.5f, "", false }, { 3, "3", true },
+            { -20, "20", true },
+            { -15, "", false },
+            { -10, "10", true },
+            { -8, "", false },
+            { -7, "7", true },
+            { -6, "", false },
+            { -5, "5", true },
+            { -4, "", false },
+            { -3, "3", true },
+            { -2, "2", true },
+            { -1, "1", true },
+            { -0.5f, "", false },
+            { 0, "0", true },
+            { 0.5f, "", false },
+            { 1, "1", true },
+            { 1.5f, "", false },
+            { 2, "2", true },
+            { 2.5f, "", false },
+            { 3, "3", true },
         };
 
         for (const auto& m : marks)
@@ -708,8 +728,7 @@ void drawKnob (Graphics& g, Point<float> c, float angle)
 
 Image drawKnobStrip()
 {
-    return makeStrip (308, 324, 101, [] (Graphics& g, int frame)
-    {
+    return makeStrip (308, 324, 101, [] (Graphics& g, int frame) {
         g.addTransform (AffineTransform::scale (artScale));
         drawKnob (g, { 77.0f, 81.0f }, knobAngle ((float) frame / 100.0f));
     });
@@ -741,7 +760,10 @@ void drawToggle (Graphics& g, float plateX, float position)
         for (int k = 0; k < 6; ++k)
         {
             auto p = polar (c, 9.0f, pi / 6.0f + (float) k * pi / 3.0f);
-            if (k == 0) hex.startNewSubPath (p); else hex.lineTo (p);
+            if (k == 0)
+                hex.startNewSubPath (p);
+            else
+                hex.lineTo (p);
         }
         hex.closeSubPath();
         g.setColour (Colours::black.withAlpha (0.45f));
@@ -813,8 +835,7 @@ void drawToggle (Graphics& g, float plateX, float position)
 Image drawToggleStrip (int width, float plateX, std::initializer_list<float> positions)
 {
     std::vector<float> pos (positions);
-    return makeStrip (width, 260, (int) pos.size(), [width, plateX, pos] (Graphics& g, int frame)
-    {
+    return makeStrip (width, 260, (int) pos.size(), [width, plateX, pos] (Graphics& g, int frame) {
         g.addTransform (AffineTransform::scale (artScale * (float) width / 150.0f, artScale));
         drawToggle (g, plateX, pos[(size_t) frame]);
     });
@@ -888,8 +909,7 @@ void drawLamp (Graphics& g, bool lit)
 // Bottom bar pieces (drawn on the editor's black bar).
 Image drawBanner()
 {
-    return makeStrip (342, 54, 2, [] (Graphics& g, int frame)
-    {
+    return makeStrip (342, 54, 2, [] (Graphics& g, int frame) {
         g.addTransform (AffineTransform::scale (artScale));
         bool pressed = frame == 1;
         auto dy = pressed ? 0.5f : 0.0f;
@@ -914,8 +934,7 @@ Image drawBanner()
 
 Image drawSettings()
 {
-    return makeStrip (46, 54, 2, [] (Graphics& g, int frame)
-    {
+    return makeStrip (46, 54, 2, [] (Graphics& g, int frame) {
         g.addTransform (AffineTransform::scale (artScale));
         bool pressed = frame == 1;
         auto c = Point<float> (11.5f, 13.5f + (pressed ? 0.5f : 0.0f));
@@ -927,7 +946,10 @@ Image drawSettings()
             auto a = (float) k * 2.0f * pi / (float) (teeth * 4);
             auto r = ((k / 2) % 2 == 0) ? 7.0f : 5.3f;
             auto p = polar (c, r, a - pi / (float) (teeth * 4));
-            if (k == 0) gear.startNewSubPath (p); else gear.lineTo (p);
+            if (k == 0)
+                gear.startNewSubPath (p);
+            else
+                gear.lineTo (p);
         }
         gear.closeSubPath();
         gear.addEllipse (Rectangle<float> (5.0f, 5.0f).withCentre (c));
@@ -985,7 +1007,8 @@ Image drawAbout()
     }
 
     drawPanelText (g, "www.tarnwickaudio.com", fonts.semi (12.5f, 0.04f), x, 186, Justification::left, ink);
-    drawPanelText (g, String::fromUTF8 ("Source Sans Pro \xc2\xa9 2010\xe2\x80\x93" "2018 Adobe, SIL Open Font License 1.1"),
+    drawPanelText (g, String::fromUTF8 ("Source Sans Pro \xc2\xa9 2010\xe2\x80\x93"
+                                        "2018 Adobe, SIL Open Font License 1.1"),
                    fonts.reg (12.5f), x, 216, Justification::left, inkDim.brighter (0.1f));
     drawPanelText (g, "Click anywhere to close", fonts.reg (12.5f, 0.02f), 906, 240, Justification::right, inkDim);
 
@@ -1018,8 +1041,7 @@ Image frameOf (const Image& strip, int numFrames, int index)
 
 int contactSheet (const File& repo, const File& out)
 {
-    auto load = [&] (const String& rel)
-    {
+    auto load = [&] (const String& rel) {
         auto img = ImageFileFormat::loadFrom (repo.getChildFile ("resources/" + rel));
         if (! img.isValid())
         {
@@ -1052,16 +1074,14 @@ int contactSheet (const File& repo, const File& out)
     g.setFont (16.0f);
 
     // An editor at 2x: its bottom bar, the art and each control in a given state.
-    auto drawEditor = [&] (Point<int> origin, float gainValue, float peakValue, bool powerOn, bool limit, int source, float needle, bool showAbout)
-    {
+    auto drawEditor = [&] (Point<int> origin, float gainValue, float peakValue, bool powerOn, bool limit, int source, float needle, bool showAbout) {
         Graphics::ScopedSaveState save (g);
         g.setOrigin (origin);
         g.setColour (Colours::black);
         g.fillRect (0, 0, editorW, editorH);
         g.drawImageAt (showAbout ? about : background, 0, 0);
 
-        auto place = [&] (const Image& frame, Rectangle<float> bounds)
-        {
+        auto place = [&] (const Image& frame, Rectangle<float> bounds) {
             g.drawImage (frame, (bounds * 2.0f).toNearestInt().toFloat(), RectanglePlacement::stretchToFit);
         };
 
@@ -1117,8 +1137,7 @@ int contactSheet (const File& repo, const File& out)
 
     // Switches, lamp, bar pieces.
     int x = margin;
-    auto showStrip = [&] (const Image& strip, int n, const String& name)
-    {
+    auto showStrip = [&] (const Image& strip, int n, const String& name) {
         for (int f = 0; f < n; ++f)
         {
             auto fr = frameOf (strip, n, f);
@@ -1168,8 +1187,7 @@ int renderAll (const File& repo)
     writePng (drawToggleStrip (142, Layout::modePlateX, { -1.0f, 1.0f }), product.getChildFile ("CompSwitch.png"));
     writePng (drawToggleStrip (150, Layout::powerPlateX, { -1.0f, 1.0f }), product.getChildFile ("PowerSwitch.png"));
     writePng (drawToggleStrip (158, Layout::sourcePlateX, { -1.0f, 0.0f, 1.0f }), product.getChildFile ("VUSwitch.png"));
-    writePng (makeStrip (140, 162, 2, [] (Graphics& g, int frame)
-              {
+    writePng (makeStrip (140, 162, 2, [] (Graphics& g, int frame) {
                   g.addTransform (AffineTransform::scale (artScale));
                   drawLamp (g, frame == 1); // bottom frame is the lit one
               }),

@@ -173,8 +173,7 @@ int main (int argc, char** argv)
     {
         const std::string arg = argv[i];
 
-        auto next = [&]() -> std::string
-        {
+        auto next = [&]() -> std::string {
             if (i + 1 >= argc)
                 fail ("missing value after " + arg);
 
