@@ -5,12 +5,10 @@
 #include "editor/BaseEditor.h"
 #include "editor/QuorvelEditor.h"
 #include "processor/QuorvelProcessor.h"
+#include "common/FileSizeLimit.h"
 
-#include <csignal>
 #include <memory>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace juce
 {
@@ -100,27 +98,6 @@ inline juce::Button* buttonWithText (juce::Component& window, const juce::String
         if (button->getButtonText() == text && button->isVisible())
             return button;
     return nullptr;
-}
-
-// Runs the action under a file size limit that makes every write past the
-// first bytes fail, as a full disk would. False if the limit could not be set
-// (the action is then not run).
-template <typename Action>
-bool withFileSizeLimit (rlim_t bytes, Action&& action)
-{
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    getrlimit (RLIMIT_FSIZE, &previous);
-    rlimit tight = previous;
-    tight.rlim_cur = bytes;
-    const bool limited = setrlimit (RLIMIT_FSIZE, &tight) == 0;
-    if (limited)
-    {
-        action();
-        setrlimit (RLIMIT_FSIZE, &previous);
-    }
-    std::signal (SIGXFSZ, previousHandler);
-    return limited;
 }
 
 // The modal window on top, if it is of the given type.

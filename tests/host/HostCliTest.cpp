@@ -139,7 +139,7 @@ TEST_F (HostCli, AFullDiskNeverCostsTheInput)
 {
     const auto input = hostfiles::bytesOf (temp.file ("in.wav"));
     Outcome outcome;
-    ASSERT_TRUE (hostfiles::withFileSizeLimit (16 * 1024, [&] { outcome = run ({ "render", "in.wav", "in.wav" }, temp.folder); }));
+    ASSERT_TRUE (withFileSizeLimit (16 * 1024, [&] { outcome = run ({ "render", "in.wav", "in.wav" }, temp.folder); }));
 
     EXPECT_EQ (outcome.exitCode, 1);
     EXPECT_TRUE (outcome.output.startsWith ("Render failed: cannot write the WAV file ")) << outcome.output;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/FileSizeLimit.h"
+
 #include <juce_core/juce_core.h>
 
-#include <csignal>
 #include <cstdint>
-#include <sys/resource.h>
 
 namespace TKA::test::hostfiles
 {
@@ -82,28 +82,6 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
     juce::MemoryBlock block;
     file.loadFileAsData (block);
     return block;
-}
-
-// Runs the action with files limited to the given size and the signal for
-// passing it ignored, so writes past it fail as on a full disk. Child
-// processes started by the action inherit both. False if the limit could
-// not be set.
-template <typename Action>
-bool withFileSizeLimit (rlim_t bytes, Action&& action)
-{
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    getrlimit (RLIMIT_FSIZE, &previous);
-    rlimit tight = previous;
-    tight.rlim_cur = bytes;
-    const bool limited = setrlimit (RLIMIT_FSIZE, &tight) == 0;
-    if (limited)
-    {
-        action();
-        setrlimit (RLIMIT_FSIZE, &previous);
-    }
-    std::signal (SIGXFSZ, previousHandler);
-    return limited;
 }
 
 } // namespace TKA::test::hostfiles

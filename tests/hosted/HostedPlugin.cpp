@@ -1,5 +1,8 @@
 #include "hosted/HostedPlugin.h"
 
+#include <array>
+#include <cmath>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -216,6 +219,41 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
             return p;
 
     return nullptr;
+}
+
+namespace
+{
+std::array<std::pair<const char*, float>, 5> byName (const ControlValues& v)
+{
+    return { { { "Power", v.power }, { "Gain", v.gain }, { "PeakRedc", v.peakRedc }, { "Mode", v.mode }, { "VULevel", v.vuLevel } } };
+}
+} // namespace
+
+void setControlValues (juce::AudioPluginInstance& plugin, const ControlValues& v)
+{
+    for (const auto& [name, value] : byName (v))
+        if (auto* p = findParameter (plugin, name))
+            p->setValueNotifyingHost (value);
+}
+
+bool holdsControlValues (juce::AudioPluginInstance& plugin, const ControlValues& v)
+{
+    for (const auto& [name, value] : byName (v))
+    {
+        const auto* p = findParameter (plugin, name);
+        if (p == nullptr || std::abs (p->getValue() - value) > 1.0e-6f)
+            return false;
+    }
+
+    return true;
+}
+
+void processSilentBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
 }
 
 juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin)

@@ -122,4 +122,30 @@ private:
 // Processes one block of the stream at position through the plug-in, in place.
 void processStream (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, std::int64_t& position);
 
+// The five control parameters' normalised values, as the host sets them.
+struct ControlValues
+{
+    float power, gain, peakRedc, mode, vuLevel;
+};
+
+// Two settings the damaged-state tests move between: the one they save, and
+// the one the instance holds when a damaged copy of the saved state arrives.
+inline constexpr ControlValues savedValues { 0.0f, 0.5f, 0.37f, 1.0f, 1.0f };
+inline constexpr ControlValues currentValues { 1.0f, 0.9f, 0.05f, 0.0f, 0.0f };
+
+void setControlValues (juce::AudioPluginInstance& plugin, const ControlValues& v);
+bool holdsControlValues (juce::AudioPluginInstance& plugin, const ControlValues& v);
+
+// One silent stereo block of 256 samples: the hosts exchange parameter values
+// with the plug-in around blocks (the LV2 host learns restored values only
+// from the next one).
+void processSilentBlock (juce::AudioPluginInstance& plugin);
+
+// What became of a damaged state.
+enum class RestoreOutcome
+{
+    restored,  // the plug-in's reader took its block
+    unchanged, // it refused it, or never saw it
+};
+
 } // namespace TKA::test

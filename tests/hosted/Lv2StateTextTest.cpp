@@ -47,65 +47,11 @@ juce::MemoryBlock withStateText (const juce::MemoryBlock& hostState, const juce:
     return { result.toRawUTF8(), result.getNumBytesAsUTF8() };
 }
 
-struct Values
+void apply (juce::AudioPluginInstance& plugin, const ControlValues& v)
 {
-    float power, gain, peakRedc, mode, vuLevel;
-};
-
-constexpr Values saved { 0.0f, 0.5f, 0.37f, 1.0f, 1.0f };
-constexpr Values current { 1.0f, 0.9f, 0.05f, 0.0f, 0.0f };
-
-// The LV2 host learns restored values from the next block.
-void processOneBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
+    setControlValues (plugin, v);
+    processSilentBlock (plugin);
 }
-
-void apply (juce::AudioPluginInstance& plugin, const Values& v)
-{
-    const std::pair<const char*, float> settings[] {
-        { "Power", v.power },
-        { "Gain", v.gain },
-        { "PeakRedc", v.peakRedc },
-        { "Mode", v.mode },
-        { "VULevel", v.vuLevel },
-    };
-
-    for (const auto& [name, value] : settings)
-        if (auto* p = findParameter (plugin, name))
-            p->setValueNotifyingHost (value);
-
-    processOneBlock (plugin);
-}
-
-bool holds (juce::AudioPluginInstance& plugin, const Values& v)
-{
-    const std::pair<const char*, float> settings[] {
-        { "Power", v.power },
-        { "Gain", v.gain },
-        { "PeakRedc", v.peakRedc },
-        { "Mode", v.mode },
-        { "VULevel", v.vuLevel },
-    };
-
-    for (const auto& [name, value] : settings)
-    {
-        const auto* p = findParameter (plugin, name);
-        if (p == nullptr || std::abs (p->getValue() - value) > 1.0e-6f)
-            return false;
-    }
-
-    return true;
-}
-
-enum class Outcome
-{
-    restored,  // the plug-in's reader took its block
-    unchanged, // it refused it, or never saw it
-};
 
 // One instance holding the current values, with a clean way back to them
 // between cases.
@@ -120,10 +66,10 @@ public:
         if (source == nullptr || target == nullptr)
             return;
 
-        apply (*source, saved);
+        apply (*source, savedValues);
         savedState = saveState (*source);
 
-        apply (*target, current);
+        apply (*target, currentValues);
         currentState = saveState (*target);
     }
 
@@ -135,18 +81,18 @@ public:
     void restoreText (const juce::String& text)
     {
         restoreState (*target, currentState);
-        processOneBlock (*target);
-        ASSERT_TRUE (holds (*target, current));
+        processSilentBlock (*target);
+        ASSERT_TRUE (holdsControlValues (*target, currentValues));
 
         const auto hostState = withStateText (savedState, text);
         ASSERT_EQ (stateText (hostState), text);
         restoreState (*target, hostState);
-        processOneBlock (*target);
+        processSilentBlock (*target);
     }
 
-    void expectOutcome (Outcome outcome)
+    void expectOutcome (RestoreOutcome outcome)
     {
-        EXPECT_TRUE (holds (*target, outcome == Outcome::restored ? saved : current));
+        EXPECT_TRUE (holdsControlValues (*target, outcome == RestoreOutcome::restored ? savedValues : currentValues));
 
         // Still a working instance: it saves a block that reads back.
         juce::MemoryBlock block;
@@ -162,7 +108,7 @@ struct TextCase
 {
     const char* name;
     std::function<juce::String (const juce::String& count, const juce::String& data)> text;
-    Outcome outcome;
+    RestoreOutcome outcome;
 };
 
 TEST (HostedLv2StateText, DamagedCountsRestoreNothing)
@@ -179,48 +125,48 @@ TEST (HostedLv2StateText, DamagedCountsRestoreNothing)
     const auto countPlus = [&] (int n) { return juce::String (count.getIntValue() + n); };
 
     const TextCase cases[] {
-        { "as saved", [] (auto& c, auto& d) { return c + "." + d; }, Outcome::restored },
+        { "as saved", [] (auto& c, auto& d) { return c + "." + d; }, RestoreOutcome::restored },
 
         // Negative counts threw std::bad_alloc out of the restore; huge ones
         // allocated gigabytes.
-        { "negative one", [] (auto&, auto& d) { return "-1." + d; }, Outcome::unchanged },
-        { "negated", [] (auto& c, auto& d) { return "-" + c + "." + d; }, Outcome::unchanged },
-        { "most negative", [] (auto&, auto& d) { return "-2147483648." + d; }, Outcome::unchanged },
-        { "two billion", [] (auto&, auto& d) { return "2000000000." + d; }, Outcome::unchanged },
-        { "largest int", [] (auto&, auto& d) { return "2147483647." + d; }, Outcome::unchanged },
-        { "past the int range", [] (auto&, auto& d) { return "99999999999." + d; }, Outcome::unchanged },
+        { "negative one", [] (auto&, auto& d) { return "-1." + d; }, RestoreOutcome::unchanged },
+        { "negated", [] (auto& c, auto& d) { return "-" + c + "." + d; }, RestoreOutcome::unchanged },
+        { "most negative", [] (auto&, auto& d) { return "-2147483648." + d; }, RestoreOutcome::unchanged },
+        { "two billion", [] (auto&, auto& d) { return "2000000000." + d; }, RestoreOutcome::unchanged },
+        { "largest int", [] (auto&, auto& d) { return "2147483647." + d; }, RestoreOutcome::unchanged },
+        { "past the int range", [] (auto&, auto& d) { return "99999999999." + d; }, RestoreOutcome::unchanged },
         { "wraps round to the count", [&] (auto&, auto& d) { return juce::String (4294967296LL + count.getLargeIntValue()) + "." + d; },
-          Outcome::unchanged },
-        { "twenty digits", [] (auto&, auto& d) { return "18446744073709551615." + d; }, Outcome::unchanged },
+          RestoreOutcome::unchanged },
+        { "twenty digits", [] (auto&, auto& d) { return "18446744073709551615." + d; }, RestoreOutcome::unchanged },
 
         // Counts the data does not match.
-        { "one more than the data", [&] (auto&, auto& d) { return countPlus (1) + "." + d; }, Outcome::unchanged },
-        { "far more than the data", [] (auto&, auto& d) { return "100000." + d; }, Outcome::unchanged },
-        { "one less than the data", [&] (auto&, auto& d) { return countPlus (-1) + "." + d; }, Outcome::unchanged },
-        { "zero", [] (auto&, auto& d) { return "0." + d; }, Outcome::unchanged },
-        { "zero and no data", [] (auto&, auto&) { return juce::String ("0."); }, Outcome::unchanged },
-        { "no data", [] (auto& c, auto&) { return c + "."; }, Outcome::unchanged },
+        { "one more than the data", [&] (auto&, auto& d) { return countPlus (1) + "." + d; }, RestoreOutcome::unchanged },
+        { "far more than the data", [] (auto&, auto& d) { return "100000." + d; }, RestoreOutcome::unchanged },
+        { "one less than the data", [&] (auto&, auto& d) { return countPlus (-1) + "." + d; }, RestoreOutcome::unchanged },
+        { "zero", [] (auto&, auto& d) { return "0." + d; }, RestoreOutcome::unchanged },
+        { "zero and no data", [] (auto&, auto&) { return juce::String ("0."); }, RestoreOutcome::unchanged },
+        { "no data", [] (auto& c, auto&) { return c + "."; }, RestoreOutcome::unchanged },
 
         // Counts that are not numbers.
-        { "no count", [] (auto&, auto& d) { return "." + d; }, Outcome::unchanged },
-        { "letters", [] (auto&, auto& d) { return "abc." + d; }, Outcome::unchanged },
+        { "no count", [] (auto&, auto& d) { return "." + d; }, RestoreOutcome::unchanged },
+        { "letters", [] (auto&, auto& d) { return "abc." + d; }, RestoreOutcome::unchanged },
         { "a letter inside", [&] (auto& c, auto& d) { return c.substring (0, 1) + "O" + c.substring (2) + "." + d; },
-          Outcome::unchanged },
-        { "a plus sign", [] (auto& c, auto& d) { return "+" + c + "." + d; }, Outcome::unchanged },
-        { "a space before", [] (auto& c, auto& d) { return " " + c + "." + d; }, Outcome::unchanged },
+          RestoreOutcome::unchanged },
+        { "a plus sign", [] (auto& c, auto& d) { return "+" + c + "." + d; }, RestoreOutcome::unchanged },
+        { "a space before", [] (auto& c, auto& d) { return " " + c + "." + d; }, RestoreOutcome::unchanged },
         { "hexadecimal", [] (auto& c, auto& d) { return "0x" + juce::String::toHexString (c.getIntValue()) + "." + d; },
-          Outcome::unchanged },
-        { "a fraction", [] (auto& c, auto& d) { return c + ".5." + d; }, Outcome::unchanged },
-        { "no dot", [] (auto& c, auto& d) { return c + d; }, Outcome::unchanged },
-        { "only the data", [] (auto&, auto& d) { return d; }, Outcome::unchanged },
-        { "empty", [] (auto&, auto&) { return juce::String(); }, Outcome::unchanged },
+          RestoreOutcome::unchanged },
+        { "a fraction", [] (auto& c, auto& d) { return c + ".5." + d; }, RestoreOutcome::unchanged },
+        { "no dot", [] (auto& c, auto& d) { return c + d; }, RestoreOutcome::unchanged },
+        { "only the data", [] (auto&, auto& d) { return d; }, RestoreOutcome::unchanged },
+        { "empty", [] (auto&, auto&) { return juce::String(); }, RestoreOutcome::unchanged },
 
         // Data that is not what the count says.
-        { "one character more", [] (auto& c, auto& d) { return c + "." + d + "A"; }, Outcome::unchanged },
-        { "one character less", [] (auto& c, auto& d) { return c + "." + d.dropLastCharacters (1); }, Outcome::unchanged },
+        { "one character more", [] (auto& c, auto& d) { return c + "." + d + "A"; }, RestoreOutcome::unchanged },
+        { "one character less", [] (auto& c, auto& d) { return c + "." + d.dropLastCharacters (1); }, RestoreOutcome::unchanged },
         { "a character outside the encoding", [] (auto& c, auto& d) { return c + "." + d.replaceSection (20, 1, "-"); },
-          Outcome::unchanged },
-        { "a space inside", [] (auto& c, auto& d) { return c + "." + d.replaceSection (20, 1, " "); }, Outcome::unchanged },
+          RestoreOutcome::unchanged },
+        { "a space inside", [] (auto& c, auto& d) { return c + "." + d.replaceSection (20, 1, " "); }, RestoreOutcome::unchanged },
     };
 
     for (const auto& c : cases)
@@ -243,7 +189,7 @@ TEST (HostedLv2StateText, TruncatedTextsRestoreNothing)
     {
         SCOPED_TRACE ("cut to " + std::to_string (length) + " of " + std::to_string (valid.length()));
         f.restoreText (valid.substring (0, length));
-        f.expectOutcome (Outcome::unchanged);
+        f.expectOutcome (RestoreOutcome::unchanged);
     }
 }
 
@@ -261,7 +207,7 @@ TEST (HostedLv2StateText, WellFormedTextsReachThePluginsReader)
     {
         SCOPED_TRACE ("the saved text");
         f.restoreText (valid);
-        f.expectOutcome (Outcome::restored);
+        f.expectOutcome (RestoreOutcome::restored);
     }
 
     {
@@ -271,27 +217,27 @@ TEST (HostedLv2StateText, WellFormedTextsReachThePluginsReader)
         ASSERT_EQ (damaged[0], 'V');
         damaged[0] = 'W';
         f.restoreText (damaged.toBase64Encoding());
-        f.expectOutcome (Outcome::unchanged);
+        f.expectOutcome (RestoreOutcome::unchanged);
     }
 
     {
         // The block cut short but properly counted: the reader refuses it.
         SCOPED_TRACE ("a short block");
         f.restoreText (juce::MemoryBlock (block.getData(), block.getSize() / 2).toBase64Encoding());
-        f.expectOutcome (Outcome::unchanged);
+        f.expectOutcome (RestoreOutcome::unchanged);
     }
 
     {
         SCOPED_TRACE ("an empty block");
         f.restoreText (juce::MemoryBlock().toBase64Encoding());
-        f.expectOutcome (Outcome::unchanged);
+        f.expectOutcome (RestoreOutcome::unchanged);
     }
 
     {
         // After all that, the saved text still restores.
         SCOPED_TRACE ("the saved text again");
         f.restoreText (valid);
-        f.expectOutcome (Outcome::restored);
+        f.expectOutcome (RestoreOutcome::restored);
     }
 }
 

@@ -35,29 +35,19 @@ const Setting other[] {
     { "VULevel", 0.0f, "Output" },
 };
 
-// The hosts exchange parameter values with the plug-in around blocks: the
-// LV2 host learns restored values only from the next one.
-void processOneBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-}
-
 void apply (juce::AudioPluginInstance& plugin, const Setting (&settings)[5])
 {
     for (const auto& s : settings)
         if (auto* p = findParameter (plugin, s.name))
             p->setValueNotifyingHost (s.value);
 
-    processOneBlock (plugin);
+    processSilentBlock (plugin);
 }
 
 void restoreAndSettle (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
 {
     restoreState (plugin, state);
-    processOneBlock (plugin);
+    processSilentBlock (plugin);
 }
 
 void expectSettings (juce::AudioPluginInstance& plugin, const Setting (&settings)[5], Format format)

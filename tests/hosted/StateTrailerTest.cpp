@@ -76,60 +76,14 @@ juce::MemoryBlock withComponentChunk (const juce::MemoryBlock& hostState, const 
     return result;
 }
 
-struct Values
+void apply (juce::AudioPluginInstance& plugin, const ControlValues& v, bool bypassed)
 {
-    float power, gain, peakRedc, mode, vuLevel;
-};
-
-constexpr Values saved { 0.0f, 0.5f, 0.37f, 1.0f, 1.0f };
-constexpr Values current { 1.0f, 0.9f, 0.05f, 0.0f, 0.0f };
-
-void processOneBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-}
-
-void apply (juce::AudioPluginInstance& plugin, const Values& v, bool bypassed)
-{
-    const std::pair<const char*, float> settings[] {
-        { "Power", v.power },
-        { "Gain", v.gain },
-        { "PeakRedc", v.peakRedc },
-        { "Mode", v.mode },
-        { "VULevel", v.vuLevel },
-    };
-
-    for (const auto& [name, value] : settings)
-        if (auto* p = findParameter (plugin, name))
-            p->setValueNotifyingHost (value);
+    setControlValues (plugin, v);
 
     if (auto* bypass = plugin.getBypassParameter())
         bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
-    processOneBlock (plugin);
-}
-
-bool holds (juce::AudioPluginInstance& plugin, const Values& v)
-{
-    const std::pair<const char*, float> settings[] {
-        { "Power", v.power },
-        { "Gain", v.gain },
-        { "PeakRedc", v.peakRedc },
-        { "Mode", v.mode },
-        { "VULevel", v.vuLevel },
-    };
-
-    for (const auto& [name, value] : settings)
-    {
-        const auto* p = findParameter (plugin, name);
-        if (p == nullptr || std::abs (p->getValue() - value) > 1.0e-6f)
-            return false;
-    }
-
-    return true;
+    processSilentBlock (plugin);
 }
 
 bool isBypassed (juce::AudioPluginInstance& plugin)
@@ -137,12 +91,6 @@ bool isBypassed (juce::AudioPluginInstance& plugin)
     const auto* bypass = plugin.getBypassParameter();
     return bypass != nullptr && bypass->getValue() >= 0.5f;
 }
-
-enum class Outcome
-{
-    restored,  // the plug-in's reader took its block
-    unchanged, // it refused it, or never saw it
-};
 
 // One instance holding the current values, with a clean way back to them
 // between cases.
@@ -157,12 +105,12 @@ public:
         if (source == nullptr || target == nullptr)
             return;
 
-        apply (*source, saved, false);
+        apply (*source, savedValues, false);
         savedState = saveState (*source);
-        apply (*source, saved, true);
+        apply (*source, savedValues, true);
         savedBypassedState = saveState (*source);
 
-        apply (*target, current, false);
+        apply (*target, currentValues, false);
         currentState = saveState (*target);
     }
 
@@ -176,19 +124,19 @@ public:
     void restoreChunk (const juce::MemoryBlock& chunk)
     {
         restoreState (*target, currentState);
-        processOneBlock (*target);
-        ASSERT_TRUE (holds (*target, current));
+        processSilentBlock (*target);
+        ASSERT_TRUE (holdsControlValues (*target, currentValues));
         ASSERT_FALSE (isBypassed (*target));
 
         const auto hostState = withComponentChunk (savedState, chunk);
         ASSERT_GT (hostState.getSize(), 0u);
         restoreState (*target, hostState);
-        processOneBlock (*target);
+        processSilentBlock (*target);
     }
 
-    void expectOutcome (Outcome outcome, bool bypassed = false)
+    void expectOutcome (RestoreOutcome outcome, bool bypassed = false)
     {
-        EXPECT_TRUE (holds (*target, outcome == Outcome::restored ? saved : current));
+        EXPECT_TRUE (holdsControlValues (*target, outcome == RestoreOutcome::restored ? savedValues : currentValues));
         EXPECT_EQ (isBypassed (*target), bypassed);
 
         // Still a working instance: it saves a block that reads back.
@@ -204,7 +152,7 @@ struct SizeCase
 {
     const char* name;
     std::function<juce::int64 (juce::int64 room)> size; // room: the bytes before the size field
-    Outcome outcome;
+    RestoreOutcome outcome;
 };
 
 TEST (HostedStateTrailer, DamagedSizesAreIgnoredAndThePluginsBlockIsStillRead)
@@ -217,20 +165,20 @@ TEST (HostedStateTrailer, DamagedSizesAreIgnoredAndThePluginsBlockIsStillRead)
     ASSERT_EQ (trailerDataSize (chunk), room - 8 - (juce::int64) pluginBlockSize (chunk));
 
     const SizeCase cases[] {
-        { "as saved", [&] (juce::int64) { return trailerDataSize (chunk); }, Outcome::restored },
-        { "one less", [&] (juce::int64) { return trailerDataSize (chunk) - 1; }, Outcome::restored },
-        { "one more", [&] (juce::int64) { return trailerDataSize (chunk) + 1; }, Outcome::restored },
-        { "zero", [] (juce::int64) { return (juce::int64) 0; }, Outcome::restored },
-        { "reaches the start", [] (juce::int64 r) { return r - 8; }, Outcome::restored },
-        { "just past the end", [] (juce::int64 r) { return r - 7; }, Outcome::restored },
-        { "the whole room", [] (juce::int64 r) { return r; }, Outcome::restored },
-        { "past the block", [] (juce::int64 r) { return r + 23; }, Outcome::restored },
-        { "too large", [] (juce::int64) { return (juce::int64) 0x7fffffff; }, Outcome::restored },
-        { "largest", [] (juce::int64) { return std::numeric_limits<juce::int64>::max(); }, Outcome::restored },
-        { "4 GB", [] (juce::int64) { return (juce::int64) 0x100000000; }, Outcome::restored },
-        { "negative one", [] (juce::int64) { return (juce::int64) -1; }, Outcome::restored },
-        { "negative", [] (juce::int64) { return (juce::int64) -29; }, Outcome::restored },
-        { "most negative", [] (juce::int64) { return std::numeric_limits<juce::int64>::min(); }, Outcome::restored },
+        { "as saved", [&] (juce::int64) { return trailerDataSize (chunk); }, RestoreOutcome::restored },
+        { "one less", [&] (juce::int64) { return trailerDataSize (chunk) - 1; }, RestoreOutcome::restored },
+        { "one more", [&] (juce::int64) { return trailerDataSize (chunk) + 1; }, RestoreOutcome::restored },
+        { "zero", [] (juce::int64) { return (juce::int64) 0; }, RestoreOutcome::restored },
+        { "reaches the start", [] (juce::int64 r) { return r - 8; }, RestoreOutcome::restored },
+        { "just past the end", [] (juce::int64 r) { return r - 7; }, RestoreOutcome::restored },
+        { "the whole room", [] (juce::int64 r) { return r; }, RestoreOutcome::restored },
+        { "past the block", [] (juce::int64 r) { return r + 23; }, RestoreOutcome::restored },
+        { "too large", [] (juce::int64) { return (juce::int64) 0x7fffffff; }, RestoreOutcome::restored },
+        { "largest", [] (juce::int64) { return std::numeric_limits<juce::int64>::max(); }, RestoreOutcome::restored },
+        { "4 GB", [] (juce::int64) { return (juce::int64) 0x100000000; }, RestoreOutcome::restored },
+        { "negative one", [] (juce::int64) { return (juce::int64) -1; }, RestoreOutcome::restored },
+        { "negative", [] (juce::int64) { return (juce::int64) -29; }, RestoreOutcome::restored },
+        { "most negative", [] (juce::int64) { return std::numeric_limits<juce::int64>::min(); }, RestoreOutcome::restored },
     };
 
     for (const auto& c : cases)
@@ -256,14 +204,14 @@ TEST (HostedStateTrailer, TruncatedTrailersLeaveThePluginsReaderToDecide)
     {
         SCOPED_TRACE ("cut to " + std::to_string (length) + " of " + std::to_string (chunk.getSize()));
         f.restoreChunk (juce::MemoryBlock (chunk.getData(), length));
-        f.expectOutcome (Outcome::restored);
+        f.expectOutcome (RestoreOutcome::restored);
     }
 
     // Cut at the block's zero byte: the text is whole.
     {
         SCOPED_TRACE ("cut to the text");
         f.restoreChunk (juce::MemoryBlock (chunk.getData(), block - 1));
-        f.expectOutcome (Outcome::restored);
+        f.expectOutcome (RestoreOutcome::restored);
     }
 
     // Cut deep into the block itself: it no longer parses.
@@ -271,7 +219,7 @@ TEST (HostedStateTrailer, TruncatedTrailersLeaveThePluginsReaderToDecide)
     {
         SCOPED_TRACE ("cut to " + std::to_string (length));
         f.restoreChunk (juce::MemoryBlock (chunk.getData(), length));
-        f.expectOutcome (Outcome::unchanged);
+        f.expectOutcome (RestoreOutcome::unchanged);
     }
 
     // The trailer's name cut short at the end of the block, ending in a byte
@@ -280,7 +228,7 @@ TEST (HostedStateTrailer, TruncatedTrailersLeaveThePluginsReaderToDecide)
     static_cast<char*> (ending.getData())[ending.getSize() - 1] = (char) 0xf0;
     SCOPED_TRACE ("lead byte at the end");
     f.restoreChunk (ending);
-    f.expectOutcome (Outcome::restored);
+    f.expectOutcome (RestoreOutcome::restored);
 }
 
 // The faults seen in the field, each a saved state with one trailer byte
@@ -308,10 +256,10 @@ TEST (HostedStateTrailer, ReportedDamagedStatesNeitherCrashNorHang)
         ASSERT_EQ (damaged[322], 0);
         damaged[322] = 0x2f;
         restoreState (*f.target, f.currentState);
-        processOneBlock (*f.target);
+        processSilentBlock (*f.target);
         restoreState (*f.target, withComponentChunk (reportedState, damaged));
-        processOneBlock (*f.target);
-        EXPECT_TRUE (holds (*f.target, { 1.0f, 0.235f, 0.3f, 0.0f, 0.5f }));
+        processSilentBlock (*f.target);
+        EXPECT_TRUE (holdsControlValues (*f.target, { 1.0f, 0.235f, 0.3f, 0.0f, 0.5f }));
         EXPECT_FALSE (isBypassed (*f.target));
     }
 
@@ -326,7 +274,7 @@ TEST (HostedStateTrailer, ReportedDamagedStatesNeitherCrashNorHang)
         ASSERT_EQ (std::memcmp (static_cast<const char*> (damaged.getData()) + data, "JUCEPrivateData\0\x01\x01", 18), 0);
         damaged[data + 16] = 0x04;
         f.restoreChunk (damaged);
-        f.expectOutcome (Outcome::restored);
+        f.expectOutcome (RestoreOutcome::restored);
     }
 
     {
@@ -337,7 +285,7 @@ TEST (HostedStateTrailer, ReportedDamagedStatesNeitherCrashNorHang)
         ASSERT_EQ (damaged[8 + 40], 'O');
         damaged[8 + 40] = 'X'; // the root tag "OK" becomes "XK"
         f.restoreChunk (damaged);
-        f.expectOutcome (Outcome::unchanged, false);
+        f.expectOutcome (RestoreOutcome::unchanged, false);
     }
 }
 
@@ -348,18 +296,18 @@ TEST (HostedStateTrailer, AnIntactTrailerStillRestoresBypass)
     ASSERT_TRUE (f.loaded());
 
     f.restoreChunk (f.savedBypassedChunk());
-    f.expectOutcome (Outcome::restored, true);
+    f.expectOutcome (RestoreOutcome::restored, true);
 
     f.restoreChunk (f.savedChunk());
-    f.expectOutcome (Outcome::restored, false);
+    f.expectOutcome (RestoreOutcome::restored, false);
 
     // A block equal to the current state is taken too, and so is its bypass.
     restoreState (*f.target, f.savedState);
-    processOneBlock (*f.target);
+    processSilentBlock (*f.target);
     ASSERT_FALSE (isBypassed (*f.target));
     restoreState (*f.target, f.savedBypassedState);
-    processOneBlock (*f.target);
-    EXPECT_TRUE (holds (*f.target, saved));
+    processSilentBlock (*f.target);
+    EXPECT_TRUE (holdsControlValues (*f.target, savedValues));
     EXPECT_TRUE (isBypassed (*f.target));
 }
 
@@ -385,8 +333,8 @@ TEST (HostedStateTrailer, EveryTrailerByteChangedIsSurvived)
             damaged[offset] = (char) value;
             f.restoreChunk (damaged);
 
-            const auto isSaved = holds (*f.target, saved);
-            EXPECT_TRUE (isSaved || holds (*f.target, current));
+            const auto isSaved = holdsControlValues (*f.target, savedValues);
+            EXPECT_TRUE (isSaved || holdsControlValues (*f.target, currentValues));
             restored += isSaved ? 1 : 0;
         }
 
