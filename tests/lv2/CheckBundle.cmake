@@ -14,7 +14,7 @@ endif()
 
 if (CHECK STREQUAL "turtle")
     # Every file against the whole LV2 vocabulary, as lv2_validate does
-    # (SCHEMAS holds links to the specification bundles only: plug-ins
+    # (SCHEMAS holds links to LV2's vocabulary bundles only: plug-ins
     # installed beside them are no schema, and their mistakes not ours).
     file (GLOB_RECURSE schema_ttl FOLLOW_SYMLINKS "${SCHEMAS}/*.ttl")
     if (NOT schema_ttl)
