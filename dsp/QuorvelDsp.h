@@ -33,7 +33,8 @@ namespace TKA
 //     needleValue.
 // The shell (parameters, smoothers' targets, getters, bypass) is in
 // QuorvelDsp.cpp, the re-design and reset in Redesign.cpp, the per-sample
-// model in Model.cpp.
+// model in ModelPasses.h, compiled by Model.cpp for any x86-64 and by
+// ModelAvx2.cpp for processors with AVX2 and FMA (Model.cpp picks one).
 class QuorvelDsp : public BaseDsp
 {
 public:
