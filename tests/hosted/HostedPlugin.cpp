@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cmath>
-
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 
