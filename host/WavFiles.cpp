@@ -8,11 +8,8 @@ namespace TKA::host
 
 namespace
 {
-constexpr int fourCC (const char (&id)[5]) noexcept
-{
-    return (int) ((std::uint32_t (std::uint8_t (id[3])) << 24) | (std::uint32_t (std::uint8_t (id[2])) << 16)
-                  | (std::uint32_t (std::uint8_t (id[1])) << 8) | std::uint32_t (std::uint8_t (id[0])));
-}
+// A chunk ID as the stream reads it, the way the framework's reader forms it.
+int fourCC (const char (&id)[5]) noexcept { return (int) juce::ByteOrder::littleEndianInt (id); }
 
 juce::String chunkName (int id)
 {
