@@ -44,8 +44,10 @@ struct Arguments
     juce::StringArray positional;
     int channels = 2;
     double seconds = 3.0;
-    bool hasRate = false;
     juce::String error;
+
+    // The rate given, or the generated signal's own when none was.
+    double rateOr48k() const { return options.sampleRate > 0.0 ? options.sampleRate : 48000.0; }
 };
 
 juce::File fileArgument (const juce::String& path)
@@ -80,10 +82,7 @@ Arguments parse (const juce::StringArray& args, int first)
                 refuse ("--rate takes a whole number of Hz from " + juce::String (minSampleRate) + " to "
                         + juce::String (maxSampleRate) + ", not " + quoted (value));
             else
-            {
                 a.options.sampleRate = (double) *rate;
-                a.hasRate = true;
-            }
         }
         else if (arg == "--block")
         {
@@ -196,7 +195,7 @@ int generate (const Arguments& a)
     if (a.channels > 8)
         return refuse ("--channels for generate is 1 to 8, not " + juce::String (a.channels));
 
-    const double rate = a.hasRate ? a.options.sampleRate : 48000.0;
+    const double rate = a.rateOr48k();
     const auto numSamples = ToneBurst::lengthFor (rate, a.seconds);
     if (rate * a.seconds < 0.5)
         return refuse ("--seconds " + juce::String (a.seconds) + " at " + juce::String (rate) + " Hz is shorter than one sample");
@@ -267,7 +266,7 @@ int runCommand (const juce::StringArray& args)
     {
         if (! a.positional.isEmpty())
             return refuseWithUsage ("run takes no files");
-        const double rate = a.hasRate ? a.options.sampleRate : 48000.0;
+        const double rate = a.rateOr48k();
         result = renderToneBurst (rate, a.channels, a.seconds, a.options);
     }
 
