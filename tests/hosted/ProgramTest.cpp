@@ -24,7 +24,7 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
 // The control values of the state the instance saves, read back through a
 // fresh instance: what a saved session or an export gets. (The framework's
 // VST3 host refreshes its own view of the values only on a restore.)
-std::map<juce::String, float> savedValues (Format format, juce::AudioPluginInstance& plugin)
+std::map<juce::String, float> valuesAsSaved (Format format, juce::AudioPluginInstance& plugin)
 {
     std::map<juce::String, float> values;
     auto reader = instantiate (format);
@@ -101,10 +101,10 @@ TEST_P (HostedPrograms, AFreshInstanceAppliesItsFirstPick)
         if (! preparedFirst)
             prepare (*plugin, 48000.0, 512);
 
-        expectValues (savedValues (GetParam(), *plugin), squished);
+        expectValues (valuesAsSaved (GetParam(), *plugin), squished);
 
         processOneBlock (*plugin);
-        expectValues (savedValues (GetParam(), *plugin), squished);
+        expectValues (valuesAsSaved (GetParam(), *plugin), squished);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_P (HostedPrograms, AProgramCallRightAfterARestoreKeepsTheRestoredValues)
     findParameter (*source, "Gain")->setValue (0.4f);
     findParameter (*source, "PeakRedc")->setValue (0.3f);
     processOneBlock (*source);
-    const auto restored = savedValues (GetParam(), *source);
+    const auto restored = valuesAsSaved (GetParam(), *source);
     expectValues (restored, moved);
 
     auto plugin = instantiate (GetParam());
@@ -124,14 +124,14 @@ TEST_P (HostedPrograms, AProgramCallRightAfterARestoreKeepsTheRestoredValues)
     pumpMessages (20);
 
     plugin->setCurrentProgram (programNamed (*plugin, "Squished"));
-    EXPECT_EQ (savedValues (GetParam(), *plugin), restored);
+    EXPECT_EQ (valuesAsSaved (GetParam(), *plugin), restored);
 
     processOneBlock (*plugin);
-    EXPECT_EQ (savedValues (GetParam(), *plugin), restored);
+    EXPECT_EQ (valuesAsSaved (GetParam(), *plugin), restored);
 
     // Once audio has run, the user's next pick loads.
     plugin->setCurrentProgram (programNamed (*plugin, "Voice"));
-    expectValues (savedValues (GetParam(), *plugin), voice);
+    expectValues (valuesAsSaved (GetParam(), *plugin), voice);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPrograms, ::testing::Values (Format::vst3, Format::lv2), FormatName());
