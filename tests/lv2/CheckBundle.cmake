@@ -18,7 +18,7 @@ if (CHECK STREQUAL "turtle")
     # installed beside them are no schema, and their mistakes not ours).
     file (GLOB_RECURSE schema_ttl FOLLOW_SYMLINKS "${SCHEMAS}/*.ttl")
     if (NOT schema_ttl)
-        message (FATAL_ERROR "no LV2 specifications in ${SCHEMAS}")
+        message (FATAL_ERROR "no LV2 vocabulary bundles in ${SCHEMAS}")
     endif()
     execute_process (COMMAND ${SORD_VALIDATE} ${schema_ttl} ${bundle_ttl}
                      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -31,7 +31,7 @@ if (CHECK STREQUAL "turtle")
     expect_in ("${dsp}" "doap:revision \"3.0.0\"")
 
 elseif (CHECK STREQUAL "lv2info")
-    # Only this bundle and the LV2 specifications: an installed copy in ~/.lv2
+    # Only this bundle and LV2's vocabulary bundles: an installed copy in ~/.lv2
     # must not stand in for the built one.
     get_filename_component (parent "${BUNDLE}" DIRECTORY)
     set (ENV{LV2_PATH} "${parent}:${SCHEMAS}")
