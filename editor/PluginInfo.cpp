@@ -25,12 +25,7 @@ juce::String text (const BaseProcessor& processor, const juce::String& hostDescr
     const auto sampleRate = std::isfinite (rate) && std::abs (rate) < 2.0e9 ? (int) rate : 0;
 
     juce::String s;
-    s << "Plugin: "
-      << "Quorvel"
-      << "\nVersion: "
-      << "3.0.0"
-      << " BUILD "
-      << "332"
+    s << "Plugin: Quorvel\nVersion: 3.0.0 BUILD 332"
       << "\nFormat: " << formatName ((int) processor.wrapperType)
       << "\n\nOS: " << juce::SystemStats::getOperatingSystemName()
       << " (" << juce::SystemStats::getCpuModel()
