@@ -54,14 +54,14 @@ void runNoiseThenSilence (juce::AudioPluginInstance& plugin, int numChannels, in
 
 // The framework's LV2 wrapper describes the default (stereo) ports only, so
 // an LV2 host has no mono layout to ask for.
-#define SKIP_LV2_MONO(format, numChannels)          \
- if ((format) == Format::lv2 && (numChannels) == 1) \
- GTEST_SKIP() << "the LV2 bundle declares stereo ports only"
+bool isLv2Mono (Format format, int numChannels) { return format == Format::lv2 && numChannels == 1; }
+constexpr const char* noLv2Mono = "the LV2 bundle declares stereo ports only";
 
 TEST_P (HostedProcessing, EveryBlockSizeStaysFiniteAndNormalWithLatency32)
 {
     const auto [format, numChannels, rate] = GetParam();
-    SKIP_LV2_MONO (format, numChannels);
+    if (isLv2Mono (format, numChannels))
+        GTEST_SKIP() << noLv2Mono;
     auto plugin = instantiate (format, rate, 512, numChannels);
     ASSERT_NE (plugin, nullptr);
     ASSERT_EQ (plugin->getTotalNumInputChannels(), numChannels);
@@ -80,7 +80,8 @@ TEST_P (HostedProcessing, EveryBlockSizeStaysFiniteAndNormalWithLatency32)
 TEST_P (HostedProcessing, ABlockLongerThanPreparedIsProcessed)
 {
     const auto [format, numChannels, rate] = GetParam();
-    SKIP_LV2_MONO (format, numChannels);
+    if (isLv2Mono (format, numChannels))
+        GTEST_SKIP() << noLv2Mono;
     auto plugin = instantiate (format, rate, 256, numChannels);
     ASSERT_NE (plugin, nullptr);
     runNoiseThenSilence (*plugin, numChannels, 256, rate, "block 256");
