@@ -13,6 +13,12 @@ namespace TKA::host
 
 namespace
 {
+// "cannot write the state file PATH: why"
+juce::String cannot (const char* what, const juce::File& file, const juce::String& why)
+{
+    return juce::String ("cannot ") + what + " " + file.getFullPathName() + ": " + why;
+}
+
 // The meter summary, one reading at a time.
 void addReading (MeterSummary& s, double& sum, float v)
 {
@@ -121,7 +127,7 @@ RenderResult render (double sampleRate, int numChannels, juce::int64 numSamples,
 
     juce::String why;
     if (options.stateIn != juce::File() && ! instance.restoreState (options.stateIn, &why))
-        return r.error = "cannot use the state file " + options.stateIn.getFullPathName() + ": " + why, r;
+        return r.error = cannot ("use the state file", options.stateIn, why), r;
 
     for (const auto& id : options.parameters.getAllKeys())
         if ((why = instance.setRawValue (id, options.parameters[id])).isNotEmpty())
@@ -137,7 +143,7 @@ RenderResult render (double sampleRate, int numChannels, juce::int64 numSamples,
     {
         trace = std::make_unique<TraceFile> (options.meterTrace);
         if (trace->getError().isNotEmpty())
-            return r.error = "cannot write the meter trace " + options.meterTrace.getFullPathName() + ": " + trace->getError(), r;
+            return r.error = cannot ("write the meter trace", options.meterTrace, trace->getError()), r;
     }
 
     std::unique_ptr<OutputFile> stateOut;
@@ -145,7 +151,7 @@ RenderResult render (double sampleRate, int numChannels, juce::int64 numSamples,
     {
         stateOut = std::make_unique<OutputFile> (options.stateOut);
         if (! stateOut->isOk())
-            return r.error = "cannot write the state file " + options.stateOut.getFullPathName() + ": " + stateOut->getError(), r;
+            return r.error = cannot ("write the state file", options.stateOut, stateOut->getError()), r;
     }
 
     // The host prepares with its default block size; a longer block gets a
@@ -219,11 +225,11 @@ RenderResult render (double sampleRate, int numChannels, juce::int64 numSamples,
         juce::MemoryBlock chunk;
         instance.getProcessor().getStateInformation (chunk);
         if (! stateOut->replaceWith (chunk.getData(), chunk.getSize()))
-            return r.error = "cannot write the state file " + options.stateOut.getFullPathName() + ": " + stateOut->getError(), r;
+            return r.error = cannot ("write the state file", options.stateOut, stateOut->getError()), r;
     }
 
     if (trace != nullptr && (why = trace->commit()).isNotEmpty())
-        return r.error = "cannot write the meter trace " + options.meterTrace.getFullPathName() + ": " + why, r;
+        return r.error = cannot ("write the meter trace", options.meterTrace, why), r;
 
     r.ok = true;
     return r;
@@ -256,7 +262,7 @@ RenderResult renderFile (const juce::File& input, const juce::File& output, cons
 
     WavReader reader (input);
     if (! reader.isOk())
-        return failed.error = "cannot read the WAV file " + input.getFullPathName() + ": " + reader.getError(), failed;
+        return failed.error = cannot ("read the WAV file", input, reader.getError()), failed;
 
     // Refused before any audio is read or any file is written.
     const auto numChannels = reader.getNumChannels();
@@ -266,7 +272,7 @@ RenderResult renderFile (const juce::File& input, const juce::File& output, cons
     const auto rate = options.sampleRate > 0.0 ? options.sampleRate : reader.getSampleRate();
     WavWriter writer (output, rate, numChannels);
     if (! writer.isOk())
-        return failed.error = "cannot write the WAV file " + output.getFullPathName() + ": " + writer.getError(), failed;
+        return failed.error = cannot ("write the WAV file", output, writer.getError()), failed;
 
     juce::AudioBuffer<float> scratch (numChannels, std::clamp (options.blockSize, 1, maxBlockSize));
 
@@ -280,7 +286,7 @@ RenderResult renderFile (const juce::File& input, const juce::File& output, cons
     auto toFile = [&] (const juce::AudioBuffer<float>& block, juce::String& error) {
         if (writer.write (block, block.getNumSamples()))
             return true;
-        error = "cannot write the WAV file " + output.getFullPathName() + ": " + writer.getError();
+        error = cannot ("write the WAV file", output, writer.getError());
         return false;
     };
 
@@ -288,7 +294,7 @@ RenderResult renderFile (const juce::File& input, const juce::File& output, cons
     if (r.ok && ! writer.finish())
     {
         r.ok = false;
-        r.error = "cannot write the WAV file " + output.getFullPathName() + ": " + writer.getError();
+        r.error = cannot ("write the WAV file", output, writer.getError());
     }
     return r;
 }
