@@ -23,6 +23,9 @@ namespace TKA
 // measured against it.
 constexpr double restGain = 0.4191711483700089;
 
+// The gain meter shows the cell's gain times this.
+constexpr double gainMeterScale = 1.70595;
+
 // Resistor network around the detector cell (ohms).
 constexpr double networkShunt = 100000.0;  // in parallel with the cell, and again after the mode resistor
 constexpr double networkDivider = 68000.0; // the divider's lower leg
