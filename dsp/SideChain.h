@@ -287,7 +287,7 @@ struct SideChain
         for (int i = 0; i <= shaperDegree; ++i)
             foldedShaper[i] = sectionGain * shaper.curve.coefficients[i];
         for (int i = 0; i < 4; ++i)
-            foldedNumerator[i] = bandPass.b0 * drive.curve.numerator[i];
+            foldedNumerator[i] = bandPass.b0 * drive.numerator[i];
         for (int i = 0; i < 64; ++i)
             scaledPowers[i] = detail::exp2Sixtyfourths[i] * detector.scale;
     }
@@ -332,17 +332,17 @@ struct SideChain
         {
             double wc[6];
             for (int i = 0; i < 4; ++i)
-                wc[i] = multiplyAdd (bandPass.state1, drive.curve.denominator[i], foldedNumerator[i]);
+                wc[i] = multiplyAdd (bandPass.state1, drive.denominator[i], foldedNumerator[i]);
             for (int i = 4; i < 6; ++i)
-                wc[i] = bandPass.state1 * drive.curve.denominator[i];
+                wc[i] = bandPass.state1 * drive.denominator[i];
 
             double z = y;
-            if (TKA_UNLIKELY (! (y >= drive.curve.lower) | (y > drive.curve.upper)))
-                z = y > drive.curve.upper ? drive.curve.upper : drive.curve.lower; // a NaN takes the lower
+            if (TKA_UNLIKELY (! (y >= drive.lower) | (y > drive.upper)))
+                z = y > drive.upper ? drive.upper : drive.lower; // a NaN takes the lower
             const double z2 = z * z, z4 = z2 * z2;
             w = estrin<5> (wc, z, z2, z4);
-            q = estrin<5> (drive.curve.denominator, z, z2, z4);
-            n = estrin<3> (drive.curve.numerator, z, z2, z4);
+            q = estrin<5> (drive.denominator, z, z2, z4);
+            n = estrin<3> (drive.numerator, z, z2, z4);
         }
         const double t = (detector.numerator * q) / (std::abs (w) + DBL_EPSILON * q);
         bandPass.process (n / q); // the states, as the section runs them
@@ -380,7 +380,7 @@ struct SideChain
     FirstOrderSection<double> highPass;
     EdgeHeld<Shaper> shaper;
     FirstOrderSection<double> shelf, coupling;
-    EdgeHeld<DriveCurve> drive;
+    DriveCurve drive;
     BiquadSection<double> bandPass;
     DetectorCell detector;
     double conductance;           // the detector cell's
