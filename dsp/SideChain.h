@@ -111,9 +111,21 @@ inline double detectorStep (double conductance, double target, double riseRate, 
 }
 
 //==============================================================================
-// The detector and the network as the model runs them: the same results as
-// detectorTarget, detectorStep and gainCellNetwork in a row to about 1e-13
-// relative (tested against the literal forms), with a shorter serial chain.
+// x > 0 ? a : b, as a mask rather than a branch where the target has one.
+inline double pickIfPositive (double x, double a, double b) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128d mask = _mm_cmpgt_sd (_mm_set_sd (x), _mm_setzero_pd());
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (a)), _mm_andnot_pd (mask, _mm_set_sd (b))));
+#else
+    return x > 0.0 ? a : b;
+#endif
+}
+
+// The detector's constants, with a target and a step that give the same
+// results as detectorTarget, detectorStep and gainCellNetwork in a row to
+// about 1e-13 relative (tested against the literal forms) on a shorter serial
+// chain. SideChain::step runs the same step folded further into the chain.
 //
 // - The target scale * exp (-exponent / a), a = |drive| + eps, is worked as
 //   scale * 2^(t / 64) with t = (-exponent * 64 / ln 2) / a: the division
@@ -127,17 +139,6 @@ inline double detectorStep (double conductance, double target, double riseRate, 
 //   conductance c + d^2 rate, so their parts in the previous conductance are
 //   formed while the drive is still on its way, and only d^2 times a
 //   precomputed product remains after the target.
-// x > 0 ? a : b, as a mask rather than a branch where the target has one.
-inline double pickIfPositive (double x, double a, double b) noexcept
-{
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128d mask = _mm_cmpgt_sd (_mm_set_sd (x), _mm_setzero_pd());
-    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (a)), _mm_andnot_pd (mask, _mm_set_sd (b))));
-#else
-    return x > 0.0 ? a : b;
-#endif
-}
-
 struct DetectorCell
 {
     DetectorCell (double exponent, double targetScale, double rise, double fall) noexcept
