@@ -28,7 +28,6 @@ namespace TKA
 namespace
 {
 constexpr double peakMeterScale = 5.513059569899995;
-constexpr double gainMeterScale = 1.70595;
 
 // Base samples a block takes through each pass at a time.
 constexpr int chunkLength = 64;

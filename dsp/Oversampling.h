@@ -187,24 +187,4 @@ struct Decimator
     T taps[tapCount];
 };
 
-// One base sample of each on plain doubles: `recent` holds the 33 most recent
-// base-rate inputs, oldest first; `history` the last 32 F + 1 sub-samples,
-// oldest first.
-template <int F>
-inline void interpolate (const UpsamplerTaps& taps, const double* recent, double* out) noexcept
-{
-    double u[1][maxOversamplingFactor];
-    Interpolator<F, double> (taps).template run<1> (recent + upsamplerTapCount - 1, u);
-    for (int k = 0; k < F; ++k)
-        out[k] = u[0][k];
-}
-
-template <int F>
-inline double decimate (const DownsamplerTaps& taps, const double* history) noexcept
-{
-    double sum;
-    Decimator<F, double> (taps).template run<1> (history + Decimator<F, double>::length, &sum);
-    return sum;
-}
-
 } // namespace TKA

@@ -1,6 +1,6 @@
 // The shell: construction, the parameters and their smoothers' targets, the
 // two reported values and the bypass path. The re-design is Redesign.cpp, the
-// per-sample model Model.cpp.
+// per-sample model ModelPasses.h with its entry points in Model.cpp.
 
 #include "dsp/QuorvelDsp.h"
 

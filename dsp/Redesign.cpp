@@ -65,8 +65,7 @@ constexpr double bandPassRest1 = 0.30950332403344055;
 constexpr double bandPassRest2 = 0.30950332403426356;
 
 // The needle at rest shows the gain meter at rest: the cell's rest gain
-// times the model's gain meter scale.
-constexpr double gainMeterScale = 1.70595;
+// times the gain meter scale.
 constexpr double needleRest = std::min (1.0, restGain* gainMeterScale);
 static_assert (needleRest == 0.7150850205618168);
 } // namespace

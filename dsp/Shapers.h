@@ -56,9 +56,6 @@ struct Shaper
 
     double process (double x) const noexcept { return clampedPowerSeries (coefficients, lower, upper, x); }
 
-    // Without the clamp.
-    double evaluate (double x) const noexcept { return powerSeries (coefficients, x); }
-
     double coefficients[shaperDegree + 1] {};
     double lower = 0.0;
     double upper = 0.0;
@@ -103,25 +100,15 @@ struct DriveCurve
     double upper = 0.0;
 };
 
-// A clamped curve as the side chain runs it, with the same results bit for
-// bit: the curve starts on the raw input at once, and a branch that is almost
-// never taken (the feedback keeps the side chain inside both ranges) returns
-// the curve's value at the bound that was crossed; a NaN takes the lower
-// bound, as the clamp gives it. So the clamp adds nothing to the side chain's
-// serial chain.
+// A clamped curve with its values at the two bounds: the side chain runs the
+// curve on the raw input and takes the value at the bound that was crossed in
+// a branch that is almost never taken (a NaN takes the lower bound, as the
+// clamp gives it).
 template <typename Curve>
 struct EdgeHeld
 {
     explicit EdgeHeld (const Curve& c) noexcept
         : curve (c), atLower (c.process (c.lower)), atUpper (c.process (c.upper)) {}
-
-    double process (double x) const noexcept
-    {
-        const double y = curve.evaluate (x);
-        if (TKA_UNLIKELY (! (x >= curve.lower) | (x > curve.upper)))
-            return x > curve.upper ? atUpper : atLower;
-        return y;
-    }
 
     Curve curve;
     double atLower, atUpper;

@@ -23,6 +23,9 @@ namespace TKA
 // measured against it.
 constexpr double restGain = 0.4191711483700089;
 
+// The gain meter shows the cell's gain times this.
+constexpr double gainMeterScale = 1.70595;
+
 // Resistor network around the detector cell (ohms).
 constexpr double networkShunt = 100000.0;  // in parallel with the cell, and again after the mode resistor
 constexpr double networkDivider = 68000.0; // the divider's lower leg
@@ -108,9 +111,21 @@ inline double detectorStep (double conductance, double target, double riseRate, 
 }
 
 //==============================================================================
-// The detector and the network as the model runs them: the same results as
-// detectorTarget, detectorStep and gainCellNetwork in a row to about 1e-13
-// relative (tested against the literal forms), with a shorter serial chain.
+// x > 0 ? a : b, as a mask rather than a branch where the target has one.
+inline double pickIfPositive (double x, double a, double b) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128d mask = _mm_cmpgt_sd (_mm_set_sd (x), _mm_setzero_pd());
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (a)), _mm_andnot_pd (mask, _mm_set_sd (b))));
+#else
+    return x > 0.0 ? a : b;
+#endif
+}
+
+// The detector's constants, with a target and a step that give the same
+// results as detectorTarget, detectorStep and gainCellNetwork in a row to
+// about 1e-13 relative (tested against the literal forms) on a shorter serial
+// chain. SideChain::step runs the same step folded further into the chain.
 //
 // - The target scale * exp (-exponent / a), a = |drive| + eps, is worked as
 //   scale * 2^(t / 64) with t = (-exponent * 64 / ln 2) / a: the division
@@ -124,17 +139,6 @@ inline double detectorStep (double conductance, double target, double riseRate, 
 //   conductance c + d^2 rate, so their parts in the previous conductance are
 //   formed while the drive is still on its way, and only d^2 times a
 //   precomputed product remains after the target.
-// x > 0 ? a : b, as a mask rather than a branch where the target has one.
-inline double pickIfPositive (double x, double a, double b) noexcept
-{
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128d mask = _mm_cmpgt_sd (_mm_set_sd (x), _mm_setzero_pd());
-    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (a)), _mm_andnot_pd (mask, _mm_set_sd (b))));
-#else
-    return x > 0.0 ? a : b;
-#endif
-}
-
 struct DetectorCell
 {
     DetectorCell (double exponent, double targetScale, double rise, double fall) noexcept
@@ -284,7 +288,7 @@ struct SideChain
         for (int i = 0; i <= shaperDegree; ++i)
             foldedShaper[i] = sectionGain * shaper.curve.coefficients[i];
         for (int i = 0; i < 4; ++i)
-            foldedNumerator[i] = bandPass.b0 * drive.curve.numerator[i];
+            foldedNumerator[i] = bandPass.b0 * drive.numerator[i];
         for (int i = 0; i < 64; ++i)
             scaledPowers[i] = detail::exp2Sixtyfourths[i] * detector.scale;
     }
@@ -329,17 +333,17 @@ struct SideChain
         {
             double wc[6];
             for (int i = 0; i < 4; ++i)
-                wc[i] = multiplyAdd (bandPass.state1, drive.curve.denominator[i], foldedNumerator[i]);
+                wc[i] = multiplyAdd (bandPass.state1, drive.denominator[i], foldedNumerator[i]);
             for (int i = 4; i < 6; ++i)
-                wc[i] = bandPass.state1 * drive.curve.denominator[i];
+                wc[i] = bandPass.state1 * drive.denominator[i];
 
             double z = y;
-            if (TKA_UNLIKELY (! (y >= drive.curve.lower) | (y > drive.curve.upper)))
-                z = y > drive.curve.upper ? drive.curve.upper : drive.curve.lower; // a NaN takes the lower
+            if (TKA_UNLIKELY (! (y >= drive.lower) | (y > drive.upper)))
+                z = y > drive.upper ? drive.upper : drive.lower; // a NaN takes the lower
             const double z2 = z * z, z4 = z2 * z2;
             w = estrin<5> (wc, z, z2, z4);
-            q = estrin<5> (drive.curve.denominator, z, z2, z4);
-            n = estrin<3> (drive.curve.numerator, z, z2, z4);
+            q = estrin<5> (drive.denominator, z, z2, z4);
+            n = estrin<3> (drive.numerator, z, z2, z4);
         }
         const double t = (detector.numerator * q) / (std::abs (w) + DBL_EPSILON * q);
         bandPass.process (n / q); // the states, as the section runs them
@@ -377,7 +381,7 @@ struct SideChain
     FirstOrderSection<double> highPass;
     EdgeHeld<Shaper> shaper;
     FirstOrderSection<double> shelf, coupling;
-    EdgeHeld<DriveCurve> drive;
+    DriveCurve drive;
     BiquadSection<double> bandPass;
     DetectorCell detector;
     double conductance;           // the detector cell's

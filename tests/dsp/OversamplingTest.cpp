@@ -103,18 +103,22 @@ std::vector<double> throughFilters (const std::vector<double>& input)
     UpsamplerTaps up;
     DownsamplerTaps down;
     designOversamplingFilters (F, up, down);
+    const Interpolator<F, double> interpolator (up);
+    const Decimator<F, double> decimator (down);
     DelayBuffer upHistory (1, upsamplerTapCount);
-    DelayBuffer downHistory (1, 32 * F + 1);
+    DelayBuffer downHistory (1, decimator.length);
 
     std::vector<double> output;
     for (double x : input)
     {
-        double u[4];
+        double u[1][maxOversamplingFactor];
         upHistory.push (0, x);
-        interpolate<F> (up, upHistory.window (0), u);
-        output.push_back (decimate<F> (down, downHistory.window (0)));
+        interpolator.template run<1> (upHistory.window (0) + upsamplerTapCount - 1, u);
+        double y;
+        decimator.template run<1> (downHistory.window (0) + decimator.length, &y);
+        output.push_back (y);
         for (int k = 0; k < F; ++k)
-            downHistory.push (0, u[k]);
+            downHistory.push (0, u[0][k]);
     }
     return output;
 }
